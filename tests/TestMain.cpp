@@ -58,7 +58,9 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-        if (std::getenv ("DISPLAY") != nullptr)
+        // The symbols are otherwise loaded only with the first window, and until then
+        // the setter does nothing.
+        if (std::getenv ("DISPLAY") != nullptr && juce::X11Symbols::getInstance()->loadAllSymbols())
             juce::X11Symbols::getInstance()->xSetErrorHandler (ignoreXErrors);
 
         result = RUN_ALL_TESTS();

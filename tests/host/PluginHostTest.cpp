@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <malloc.h>
+
+namespace
+{
+const juce::File pluginBundle{ BRIGHTVANE_VST3_PATH };
+
+void runMessageLoop (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+int countThreads()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+/** Loads the built plug-in through JUCE's VST3 hosting, as a user's host would. */
+class HostedPlugin : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (pluginBundle.exists()) << pluginBundle.getFullPathName();
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, pluginBundle.getFullPathName());
+        ASSERT_EQ (found.size(), 1);
+        description = *found[0];
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate = 48000.0,
+                                                               int blockSize = 512)
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+};
+
+TEST_F (HostedPlugin, DescribesItselfAsTheBrightvaneEffect)
+{
+    EXPECT_EQ (description.name, "Brightvane");
+    EXPECT_EQ (description.descriptiveName, "Brightvane");
+    EXPECT_EQ (description.manufacturerName, "Farrowdale Audio");
+    EXPECT_EQ (description.version, "1.0.1");
+    EXPECT_EQ (description.category, "Fx");
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST_F (HostedPlugin, HasOneStereoInputAndOutputBusAndNoMidiLatencyOrTail)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_EQ (instance->getName(), "Brightvane");
+    ASSERT_EQ (instance->getBusCount (true), 1);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (instance->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (instance->getBus (true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (instance->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_FALSE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (instance->hasEditor());
+}
+
+TEST_F (HostedPlugin, PassesAudioThroughBitExactly)
+{
+    struct Case
+    {
+        double sampleRate;
+        int blockSize;
+    };
+
+    for (const auto& c :
+         { Case{ 44100.0, 1 }, Case{ 48000.0, 64 }, Case{ 96000.0, 512 }, Case{ 48000.0, 4097 } })
+    {
+        SCOPED_TRACE (juce::String (c.sampleRate) + " Hz, " + juce::String (c.blockSize) + " samples");
+        auto instance = createInstance (c.sampleRate, c.blockSize);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (c.sampleRate, c.blockSize);
+
+        juce::Random random (c.blockSize);
+        juce::MidiBuffer midi;
+
+        // Enough blocks to fill the plug-in's sample queue several times over.
+        const int numBlocks = juce::jmax (4, 3 * 4096 / c.blockSize);
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, c.blockSize);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < c.blockSize; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+            // Values that arithmetic would disturb: denormals, signed zero, full scale.
+            buffer.setSample (0, 0, std::numeric_limits<float>::denorm_min());
+            buffer.setSample (1, 0, -0.0f);
+            buffer.setSample (0, c.blockSize - 1, 1.0f);
+
+            juce::AudioBuffer<float> expected (buffer);
+            instance->processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ (std::memcmp (buffer.getReadPointer (ch), expected.getReadPointer (ch),
+                                        sizeof (float) * (size_t)c.blockSize),
+                           0)
+                    << "channel " << ch << ", block " << block;
+        }
+
+        instance->releaseResources();
+    }
+}
+
+TEST_F (HostedPlugin, StateSurvivesTheRoundTripThroughTheHost)
+{
+    auto first = createInstance();
+    auto second = createInstance();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+
+    second->setStateInformation (saved.getData(), (int)saved.getSize());
+    juce::MemoryBlock restored;
+    second->getStateInformation (restored);
+
+    EXPECT_EQ (saved, restored);
+}
+
+TEST_F (HostedPlugin, OpensAndClosesItsEditorTenTimes)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+
+    int threadsWithEditorClosed = 0;
+    size_t heapAfterSecondClose = 0;
+    size_t heapWithEditorOpen = 0, heapBeforeOpening = 0;
+
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round));
+        const auto heapBefore = heapInUse();
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        // Long enough for the content to be built and the view to draw a few frames.
+        runMessageLoop (400);
+        EXPECT_EQ (editor->getWidth(), 849);
+        EXPECT_EQ (editor->getHeight(), 542);
+
+        if (round == 1)
+        {
+            heapBeforeOpening = heapBefore;
+            heapWithEditorOpen = heapInUse();
+        }
+
+        editor.reset();
+        runMessageLoop (100);
+
+        // The view's render thread must be gone with its editor; the analysis thread,
+        // started by the first editor, stays with the processor.
+        if (round == 0)
+            threadsWithEditorClosed = countThreads();
+        else
+            EXPECT_EQ (countThreads(), threadsWithEditorClosed);
+
+        if (round == 1)
+            heapAfterSecondClose = heapInUse();
+    }
+
+    const auto footprint = (double)heapWithEditorOpen - (double)heapBeforeOpening;
+    const auto growth = (double)heapInUse() - (double)heapAfterSecondClose;
+    std::cout << "editor footprint " << footprint << " bytes, growth over eight rounds " << growth
+              << " bytes\n";
+
+    // A leaked editor would leave its whole footprint behind in each of the eight rounds.
+    EXPECT_LT (growth, 2.0 * footprint);
+    instance->releaseResources();
+}
+} // namespace
