@@ -1,4 +1,4 @@
-#include "ColorRadioButton.h"
+#include "editor/ColorRadioButton.h"
 
 ColorRadioButton::ColorRadioButton (int buttonIndex)
     : index (buttonIndex)

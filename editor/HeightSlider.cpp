@@ -1,4 +1,4 @@
-#include "HeightSlider.h"
+#include "editor/HeightSlider.h"
 
 #include "BinaryData.h"
 

@@ -1,4 +1,4 @@
-#include "HelpScreen.h"
+#include "editor/HelpScreen.h"
 
 #include "BinaryData.h"
 

@@ -1,4 +1,4 @@
-#include "ImageButtonSetup.h"
+#include "editor/ImageButtonSetup.h"
 
 void setUpImageButton (juce::DrawableButton& button, juce::Image image)
 {

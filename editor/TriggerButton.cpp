@@ -1,4 +1,4 @@
-#include "TriggerButton.h"
+#include "editor/TriggerButton.h"
 
 #include "BinaryData.h"
 
@@ -25,8 +25,8 @@ TriggerButton::TriggerButton (int which)
     faded.multiplyAllAlphas (0.65f);
     const auto pressed = faded.createCopy();
 
-    const juce::DrawableImage normalImage (arrow), overImage (faded), downImage (pressed);
-    setImages (&normalImage, &overImage, &downImage);
+    const juce::DrawableImage normalDrawable (arrow), overDrawable (faded), downDrawable (pressed);
+    setImages (&normalDrawable, &overDrawable, &downDrawable);
 
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setTriggeredOnMouseDown (true);
