@@ -29,7 +29,8 @@ MainComponent::MainComponent (OrvalisProcessor& processorToEdit)
 {
     auto& processor = audioProcessor.processor;
 
-    backgroundImage = imageFromMemory (BinaryData::Full_Plugin_Cropped_2_jpg, BinaryData::Full_Plugin_Cropped_2_jpgSize);
+    backgroundImage =
+        imageFromMemory (BinaryData::Full_Plugin_Cropped_2_jpg, BinaryData::Full_Plugin_Cropped_2_jpgSize);
 
     addAndMakeVisible (view);
     addAndMakeVisible (heightSlider);
@@ -43,27 +44,47 @@ MainComponent::MainComponent (OrvalisProcessor& processorToEdit)
     heightSlider.setRange (-30.0, 0.0, 0.0);
     heightSlider.setValue ((double)processor.cameraPosition.load(), juce::dontSendNotification);
     heightSlider.setNumDecimalPlacesToDisplay (2);
-    heightSlider.onValueChange = [this] { onHeightSliderValueChange(); };
+    heightSlider.onValueChange = [this]
+    {
+        onHeightSliderValueChange();
+    };
 
-    view.energySlider.onValueChange = [this] { onEnergySliderValueChange(); };
+    view.energySlider.onValueChange = [this]
+    {
+        onEnergySliderValueChange();
+    };
 
-    setUpImageButton (savePresetButton, imageFromMemory (BinaryData::SavePreset_jpeg, BinaryData::SavePreset_jpegSize));
+    setUpImageButton (savePresetButton,
+                      imageFromMemory (BinaryData::SavePreset_jpeg, BinaryData::SavePreset_jpegSize));
     setUpImageButton (prevPresetButton, imageFromMemory (BinaryData::prev_png, BinaryData::prev_pngSize));
     setUpImageButton (nextPresetButton, imageFromMemory (BinaryData::next_png, BinaryData::next_pngSize));
 
-    savePresetButton.onClick = [this] { showSavePresetDialog(); };
-    nextPresetButton.onClick = [this] { presetBox.selectNextPreset(); };
-    prevPresetButton.onClick = [this] { presetBox.selectPreviousPreset(); };
+    savePresetButton.onClick = [this]
+    {
+        showSavePresetDialog();
+    };
+    nextPresetButton.onClick = [this]
+    {
+        presetBox.selectNextPreset();
+    };
+    prevPresetButton.onClick = [this]
+    {
+        presetBox.selectPreviousPreset();
+    };
 
     for (auto& button : colourButtons)
     {
         addAndMakeVisible (button);
         {
             const juce::ScopedLock lock (processor.colourLock);
-            button.colour = button.index == 6 ? processor.background : processor.colours[(size_t)button.index];
+            button.colour =
+                button.index == 6 ? processor.background : processor.colours[(size_t)button.index];
         }
         button.repaint();
-        button.onClick = [this] { onColourButtonClicked(); };
+        button.onClick = [this]
+        {
+            onColourButtonClicked();
+        };
     }
 
     view.colourPicker.addChangeListener (this);
@@ -88,8 +109,14 @@ MainComponent::MainComponent (OrvalisProcessor& processorToEdit)
     else
         expandButton.setVisible (true);
 
-    expandButton.onClick = [this] { onExpandClicked(); };
-    collapseButton.onClick = [this] { onCollapseClicked(); };
+    expandButton.onClick = [this]
+    {
+        onExpandClicked();
+    };
+    collapseButton.onClick = [this]
+    {
+        onCollapseClicked();
+    };
 
     // The view must have the preset loaded before the camera slider reads the pitch it
     // sets. ActionBroadcaster delivers to its listeners in the order of their addresses,
@@ -138,7 +165,8 @@ void MainComponent::resized()
     place (nextPresetButton, { 815, 37, 20, 20 });
     place (helpScreen, view.getBounds());
 
-    helpHotSpot = { (int)(757.0f * scale), (int)(476.0f * scale), (int)(39.0f * scale), (int)(36.0f * scale) };
+    helpHotSpot = { (int)(757.0f * scale), (int)(476.0f * scale), (int)(39.0f * scale),
+                    (int)(36.0f * scale) };
 
     auto helpBounds = helpScreen.getBounds();
     place (versionLabel, helpBounds.removeFromBottom (juce::jmin (50, helpBounds.getHeight())).reduced (3));
@@ -182,8 +210,8 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
 {
     const auto modifiers = key.getModifiers();
 
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && !modifiers.isShiftDown() && !modifiers.isCtrlDown()
-        && !modifiers.isAltDown())
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && !modifiers.isShiftDown() &&
+        !modifiers.isCtrlDown() && !modifiers.isAltDown())
     {
         view.closeColourPickerButton.setVisible (false);
         view.colourPicker.setVisible (false);
@@ -225,8 +253,9 @@ void MainComponent::valueChanged (juce::Value&)
 
 void MainComponent::actionListenerCallback (const juce::String& message)
 {
-    static_cast<juce::ActionListener&> (view).actionListenerCallback (message);
-    heightSlider.setValue ((double)audioProcessor.processor.cameraPosition.load(), juce::dontSendNotification);
+    view.actionListenerCallback (message);
+    heightSlider.setValue ((double)audioProcessor.processor.cameraPosition.load(),
+                           juce::dontSendNotification);
 }
 
 void MainComponent::handleAsyncUpdate()

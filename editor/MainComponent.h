@@ -22,11 +22,11 @@ class OrvalisProcessor;
 
     The children are public so that the editor's tests can drive them as a user would.
 */
-class MainComponent final : public juce::Component
-    , private juce::ChangeListener
-    , private juce::Value::Listener
-    , private juce::ActionListener
-    , private juce::AsyncUpdater
+class MainComponent final : public juce::Component,
+                            private juce::ChangeListener,
+                            private juce::Value::Listener,
+                            private juce::ActionListener,
+                            private juce::AsyncUpdater
 {
 public:
     explicit MainComponent (OrvalisProcessor& processorToEdit);

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr int firstUserItemId = 100;
+constexpr int firstUserItemId = PresetManager::firstUserItemId;
 }
 
 PresetBox::PresetBox (Processor&, PresetManager& presetManagerToUse)
@@ -13,7 +13,10 @@ PresetBox::PresetBox (Processor&, PresetManager& presetManagerToUse)
 {
     addAndMakeVisible (comboBox);
     refreshPresetList();
-    comboBox.onChange = [this] { onComboBoxChange(); };
+    comboBox.onChange = [this]
+    {
+        onComboBoxChange();
+    };
     comboBox.setLookAndFeel (&comboBoxLookAndFeel);
     comboBox.setText (presetManager->presetName, juce::dontSendNotification);
 }
@@ -38,7 +41,8 @@ void PresetBox::refreshPresetList()
 
     // The ids are two-digit texts, so comparing them as texts gives their numeric order;
     // a stable sort keeps the document's order where an id repeats.
-    std::stable_sort (presets.begin(), presets.end(), [] (const juce::ValueTree& a, const juce::ValueTree& b)
+    std::stable_sort (presets.begin(), presets.end(),
+                      [] (const juce::ValueTree& a, const juce::ValueTree& b)
                       { return a.getProperty ("id") < b.getProperty ("id"); });
 
     int itemId = 1;

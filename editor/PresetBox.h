@@ -13,8 +13,7 @@ class PresetManager;
     message, the item id, ":" and the shown text; it loads nothing itself.
     Message thread only.
 */
-class PresetBox final : public juce::Component
-    , public juce::ActionBroadcaster
+class PresetBox final : public juce::Component, public juce::ActionBroadcaster
 {
 public:
     /** The first entry whose text is the current preset's name is shown selected; no

@@ -28,8 +28,8 @@ void PresetBoxLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width
 
 void PresetBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
                                               bool isSeparator, bool, bool isHighlighted, bool isTicked, bool,
-                                              const juce::String& text, const juce::String&, const juce::Drawable*,
-                                              const juce::Colour*)
+                                              const juce::String& text, const juce::String&,
+                                              const juce::Drawable*, const juce::Colour*)
 {
     const auto w = area.getWidth();
     const auto h = area.getHeight();
@@ -58,8 +58,8 @@ void PresetBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
     }
 
     g.setColour (textColour);
-    g.drawFittedText (text, (int)((float)w * 0.15f), 0, (int)((float)w * 0.7f), h, juce::Justification::left, 1,
-                      0.0f);
+    g.drawFittedText (text, (int)((float)w * 0.15f), 0, (int)((float)w * 0.7f), h, juce::Justification::left,
+                      1, 0.0f);
 }
 
 void PresetBoxLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,

@@ -15,6 +15,23 @@ inline void runMessageLoop (int milliseconds = 50)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+/** Runs the message loop until condition holds or timeoutMs has passed; returns whether
+    it holds. */
+inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        runMessageLoop (10);
+    }
+
+    return true;
+}
+
 /** A left-button press at position, in component's coordinates. */
 inline juce::MouseEvent makeMouseDown (juce::Component& component, juce::Point<int> position,
                                        juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier)
@@ -79,7 +96,10 @@ public:
 
     static Step press (juce::String button)
     {
-        return [button] (juce::AlertWindow& window) { window.triggerButtonClick (button); };
+        return [button] (juce::AlertWindow& window)
+        {
+            window.triggerButtonClick (button);
+        };
     }
 
     /** The title and message of every alert window met, in order. */

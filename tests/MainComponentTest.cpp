@@ -69,7 +69,8 @@ TEST_F (MainComponentTest, ANewProcessorOpensExpandedAtDesignSize)
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ (main.colourButtons[(size_t)i].colour, processorColour (i)) << i;
 
-    EXPECT_FLOAT_EQ ((float)main.heightSlider.getValue(), processor.processor.cameraPosition.load());
+    // The view's camera field stores the pitch back with six significant digits.
+    EXPECT_NEAR (main.heightSlider.getValue(), processor.processor.cameraPosition.load(), 1.0e-4);
 }
 
 TEST_F (MainComponentTest, TheVersionLabelNamesVersionAndBuildDate)
@@ -117,8 +118,10 @@ TEST_F (MainComponentTest, LayoutScalesWithTheHeight)
         expectNear (boundsInParent (main.helpScreen), juce::Rectangle<float> (49, 41, 608, 462) * scale);
         expectNear (boundsInParent (main.versionLabel), juce::Rectangle<float> (52, 456, 602, 44) * scale);
         expectNear (boundsInParent (main.presetBox), juce::Rectangle<float> (729, 40, 96, 17) * scale);
-        expectNear (boundsInParent (main.colourButtons[5]), juce::Rectangle<float> (816, 331, 15, 15) * scale);
-        expectNear (boundsInParent (main.colourButtons[6]), juce::Rectangle<float> (767, 404, 15, 15) * scale);
+        expectNear (boundsInParent (main.colourButtons[5]),
+                    juce::Rectangle<float> (816, 331, 15, 15) * scale);
+        expectNear (boundsInParent (main.colourButtons[6]),
+                    juce::Rectangle<float> (767, 404, 15, 15) * scale);
 
         main.collapseButton.triggerClick();
         runMessageLoop();
@@ -249,8 +252,11 @@ TEST_F (MainComponentTest, EscapeWithoutModifiersHidesThePickerAndEveryKeyIsCons
 
 TEST_F (MainComponentTest, TheHelpHotSpotSwapsTheViewForTheHelpScreen)
 {
+    // On screen, so that the view's context really attaches and detaches.
     auto& main = makeComponent();
     main.setBounds (0, 0, 424, 271);
+    main.addToDesktop (0);
+    main.setVisible (true);
     const auto hotSpot = main.getHelpHotSpot();
 
     auto expectHelpShown = [&main] (bool shown)
@@ -258,8 +264,10 @@ TEST_F (MainComponentTest, TheHelpHotSpotSwapsTheViewForTheHelpScreen)
         EXPECT_EQ (main.helpScreen.isVisible(), shown);
         EXPECT_EQ (main.versionLabel.isVisible(), shown);
         EXPECT_EQ (main.view.isVisible(), !shown);
-        EXPECT_EQ (main.view.openGLContext.isAttached(), !shown);
+        EXPECT_TRUE (waitUntil ([&main, shown] { return main.view.openGLContext.isAttached() == !shown; }));
     };
+
+    expectHelpShown (false);
 
     main.mouseDown (makeMouseDown (main, hotSpot.getTopLeft()));
     expectHelpShown (true);

@@ -128,8 +128,8 @@ TEST (OrvalisEditor, TheContentCoversTheEditorAfterEveryResize)
     runMessageLoop();
     auto& content = contentOf (editor);
 
-    for (const auto& size : { juce::Point<int> (424, 271), juce::Point<int> (1698, 1084), juce::Point<int> (1000, 638),
-                              juce::Point<int> (849, 542) })
+    for (const auto& size : { juce::Point<int> (424, 271), juce::Point<int> (1698, 1084),
+                              juce::Point<int> (1000, 638), juce::Point<int> (849, 542) })
     {
         SCOPED_TRACE (size.toString());
         editor.setSize (size.x, size.y);
@@ -179,11 +179,6 @@ TEST (OrvalisEditor, ShowsOnScreenAndDrawsUntilClosed)
     EXPECT_TRUE (content.view.isShowing());
 
     // The render thread takes over the state that the start-up preset flagged.
-    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-
-    while (processor.processor.stateChanged.load() && juce::Time::getMillisecondCounter() < deadline)
-        runMessageLoop (20);
-
-    EXPECT_FALSE (processor.processor.stateChanged.load());
+    EXPECT_TRUE (waitUntil ([&processor] { return !processor.processor.stateChanged.load(); }));
 }
 } // namespace

@@ -133,7 +133,7 @@ TEST_F (PresetBoxTest, NextAndPreviousMoveOneEntryAndWrapAround)
     };
 
     const Case cases[] = {
-        { 0, true, 1, "2:Vivid Vision" },  { 1, false, 0, "1:Hello World" }, { 60, true, 61, "100:Zed" },
+        { 0, true, 1, "2:Vivid Vision" }, { 1, false, 0, "1:Hello World" }, { 60, true, 61, "100:Zed" },
         { 61, true, 0, "1:Hello World" }, { 0, false, 61, "100:Zed" },      { 61, false, 60, "61:Stickbug" },
     };
 
@@ -209,5 +209,57 @@ TEST_F (PresetBoxTest, ATextThatTwoEntriesShareSelectsTheFactoryEntry)
 
     presetBox.comboBox.setText ("Hello World", juce::dontSendNotification);
     EXPECT_EQ (presetBox.comboBox.getSelectedId(), 1);
+}
+} // namespace
+
+namespace
+{
+/** One entry of the opened list, drawn 100 x 20 over a background of pure blue. */
+juce::Image drawEntry (bool ticked, bool highlighted, const juce::String& text)
+{
+    juce::Image image (juce::Image::ARGB, 100, 20, true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::blue);
+    PresetBoxLookAndFeel look;
+    look.drawPopupMenuItem (g, { 0, 0, 100, 20 }, false, true, highlighted, ticked, false, text, {}, nullptr,
+                            nullptr);
+    return image;
+}
+
+bool columnsUntouched (const juce::Image& image, int fromX, int toX)
+{
+    for (int x = fromX; x < toX; ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (image.getPixelAt (x, y) != juce::Colours::blue)
+                return false;
+
+    return true;
+}
+
+TEST (PresetBoxLookAndFeel, TheCurrentPresetIsFilledAndTheHoveredOneOutlined)
+{
+    const auto accent = juce::Colour (0xffbbff57);
+
+    const auto ticked = drawEntry (true, false, {});
+    EXPECT_EQ (ticked.getPixelAt (50, 10), accent);
+    EXPECT_EQ (ticked.getPixelAt (0, 10), juce::Colours::blue); // inset by one pixel
+    EXPECT_EQ (ticked.getPixelAt (99, 10), juce::Colours::blue);
+
+    const auto hovered = drawEntry (false, true, {});
+    EXPECT_EQ (hovered.getPixelAt (50, 10), juce::Colours::blue);
+    EXPECT_NE (hovered.getPixelAt (50, 1), juce::Colours::blue);
+
+    const auto plain = drawEntry (false, false, {});
+    EXPECT_TRUE (columnsUntouched (plain, 0, 100));
+}
+
+TEST (PresetBoxLookAndFeel, EntryTextStaysInsideItsColumn)
+{
+    // Text long enough to fill its column: it starts at 15 % of the width and ends by 85 %.
+    const auto image = drawEntry (false, false, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+
+    EXPECT_TRUE (columnsUntouched (image, 0, 15));
+    EXPECT_FALSE (columnsUntouched (image, 15, 20));
+    EXPECT_TRUE (columnsUntouched (image, 85, 100));
 }
 } // namespace

@@ -136,8 +136,8 @@ TEST_F (SavePresetFlowTest, AnExistingFileIsReplacedWithoutAQuestion)
 
 TEST_F (SavePresetFlowTest, AnUnsafeNameIsRefusedAndNothingIsWritten)
 {
-    for (const auto* name : { "", "   ", ".", "..", "../Escaped", "../../Escaped", "sub/Nested", "/tmp/Absolute",
-                              "back\\slash", "C:evil", "what?", "CON" })
+    for (const auto* name : { "", "   ", ".", "..", "../Escaped", "../../Escaped", "sub/Nested",
+                              "/tmp/Absolute", "back\\slash", "C:evil", "what?", "CON" })
     {
         SCOPED_TRACE (name);
         const auto before = filesUnderHome();

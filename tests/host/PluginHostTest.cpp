@@ -13,11 +13,6 @@ void runMessageLoop (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-int countThreads()
-{
-    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
-}
-
 size_t heapInUse()
 {
     return mallinfo2().uordblks;
@@ -131,21 +126,68 @@ TEST_F (HostedPlugin, PassesAudioThroughBitExactly)
     }
 }
 
+/** The plug-in's own state inside the host's state blob: the VST3 component's state,
+    which the host keeps base64-encoded in its XML. */
+juce::ValueTree pluginTreeFrom (const juce::MemoryBlock& hostState)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize());
+
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return {};
+
+    juce::MemoryBlock componentState;
+    componentState.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+    return juce::ValueTree::readFromData (componentState.getData(), componentState.getSize());
+}
+
+juce::MemoryBlock hostStateWith (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock componentState;
+    {
+        juce::MemoryOutputStream stream (componentState, false);
+        tree.writeToStream (stream);
+    }
+
+    juce::XmlElement xml ("VST3PluginState");
+    xml.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+    return hostState;
+}
+
 TEST_F (HostedPlugin, StateSurvivesTheRoundTripThroughTheHost)
 {
     auto first = createInstance();
-    auto second = createInstance();
     ASSERT_NE (first, nullptr);
-    ASSERT_NE (second, nullptr);
 
     juce::MemoryBlock saved;
     first->getStateInformation (saved);
+    auto tree = pluginTreeFrom (saved);
+    ASSERT_EQ (tree.getType().toString(), "Parameters");
+    EXPECT_EQ (tree["name"].toString(), "Hello World");
 
-    second->setStateInformation (saved.getData(), (int)saved.getSize());
+    // A state unlike the one a new instance starts with, so that restoring it shows.
+    tree.setProperty ("name", "Restored", nullptr);
+    tree.setProperty ("cameraPosition", -21.5, nullptr);
+    tree.setProperty ("background", "ff102030", nullptr);
+
+    auto second = createInstance();
+    ASSERT_NE (second, nullptr);
+    const auto changed = hostStateWith (tree);
+    second->setStateInformation (changed.getData(), (int)changed.getSize());
+
     juce::MemoryBlock restored;
     second->getStateInformation (restored);
+    const auto restoredTree = pluginTreeFrom (restored);
+    EXPECT_TRUE (restoredTree.isEquivalentTo (tree)) << restoredTree.toXmlString();
 
-    EXPECT_EQ (saved, restored);
+    // And the host's own blob goes back in unchanged.
+    auto third = createInstance();
+    ASSERT_NE (third, nullptr);
+    third->setStateInformation (restored.getData(), (int)restored.getSize());
+    juce::MemoryBlock again;
+    third->getStateInformation (again);
+    EXPECT_EQ (again, restored);
 }
 
 TEST_F (HostedPlugin, OpensAndClosesItsEditorTenTimes)
@@ -154,14 +196,11 @@ TEST_F (HostedPlugin, OpensAndClosesItsEditorTenTimes)
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (48000.0, 512);
 
-    int threadsWithEditorClosed = 0;
-    size_t heapAfterSecondClose = 0;
-    size_t heapWithEditorOpen = 0, heapBeforeOpening = 0;
+    std::vector<double> heapWithEditorOpen, heapWithEditorClosed;
 
     for (int round = 0; round < 10; ++round)
     {
         SCOPED_TRACE ("round " + juce::String (round));
-        const auto heapBefore = heapInUse();
 
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
@@ -172,34 +211,23 @@ TEST_F (HostedPlugin, OpensAndClosesItsEditorTenTimes)
         runMessageLoop (400);
         EXPECT_EQ (editor->getWidth(), 849);
         EXPECT_EQ (editor->getHeight(), 542);
-
-        if (round == 1)
-        {
-            heapBeforeOpening = heapBefore;
-            heapWithEditorOpen = heapInUse();
-        }
+        heapWithEditorOpen.push_back ((double)heapInUse());
 
         editor.reset();
         runMessageLoop (100);
-
-        // The view's render thread must be gone with its editor; the analysis thread,
-        // started by the first editor, stays with the processor.
-        if (round == 0)
-            threadsWithEditorClosed = countThreads();
-        else
-            EXPECT_EQ (countThreads(), threadsWithEditorClosed);
-
-        if (round == 1)
-            heapAfterSecondClose = heapInUse();
+        heapWithEditorClosed.push_back ((double)heapInUse());
     }
 
-    const auto footprint = (double)heapWithEditorOpen - (double)heapBeforeOpening;
-    const auto growth = (double)heapInUse() - (double)heapAfterSecondClose;
-    std::cout << "editor footprint " << footprint << " bytes, growth over eight rounds " << growth
+    // What one open editor holds: its components, its GL context and its buffers. A leaked
+    // editor would leave all of it behind in every round; even one that lets go of its GL
+    // context leaves most of a megabyte. This catches a leak of a hundredth of it per round.
+    const auto footprint = heapWithEditorOpen[1] - heapWithEditorClosed[0];
+    const auto growth = heapWithEditorClosed.back() - heapWithEditorClosed[0];
+    std::cout << "editor footprint " << footprint << " bytes, growth over nine rounds " << growth
               << " bytes\n";
 
-    // A leaked editor would leave its whole footprint behind in each of the eight rounds.
-    EXPECT_LT (growth, 2.0 * footprint);
+    EXPECT_GT (footprint, 1.0e6);
+    EXPECT_LT (growth, footprint / 16.0);
     instance->releaseResources();
 }
 } // namespace

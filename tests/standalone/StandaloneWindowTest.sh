@@ -1,104 +1,134 @@
 #!/usr/bin/env bash
-# Starts the standalone program on a display of its own, with no sound card and a
-# temporary HOME, takes a screenshot once its window has been up for a few seconds, and
-# checks that the editor shows its background picture and the view draws.
+# Starts the standalone program on a display of its own under a temporary HOME, twice:
+#   1. with no sound card at all: the window opens, the editor shows its background
+#      picture and the view paints its area in the start-up preset's background colour;
+#   2. with a virtual ALSA input fed by a test signal: the view draws the signal.
+# A screenshot of each run is kept for a look by eye.
 #
-# Usage: StandaloneWindowTest.sh <standalone program> <screenshot file to keep>
+# Usage: StandaloneWindowTest.sh <standalone program> <signal writer> <screenshot folder>
 set -euo pipefail
 [ -n "${TRACE:-}" ] && set -x
 
 program=$1
-screenshot=$2
+signalWriter=$2
+screenshots=$3
 
-if [ "${3:-}" != "--on-display" ]; then
-    home=$(mktemp -d /tmp/brightvane-standalone-XXXXXX)
-    trap 'rm -rf "$home"' EXIT
+if [ "${4:-}" != "--on-display" ]; then
+    mkdir -p "$screenshots"
     # A display of its own: other tests open windows on the shared one at the same time.
-    HOME=$home XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_DOCUMENTS_DIR= \
-        xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$program" "$screenshot" --on-display
-    exit $?
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$program" "$signalWriter" "$screenshots" --on-display
 fi
-
-# An empty ALSA configuration: the program finds no sound card at all.
-export ALSA_CONFIG_PATH=/dev/null
-
-"$program" >"$HOME/standalone.log" 2>&1 &
-pid=$!
-
-cleanup()
-{
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"
-        wait "$pid" || true
-    fi
-}
-trap cleanup EXIT
 
 editorWidth=849
 editorHeight=542
+# The start-up preset's background colour, which the view clears its area to; the picture
+# under the view is darker.
+viewBackground="#171515"
 
-# The area of the screen that is not black: the program's window.
+fails=0
+pids=()
+homes=()
+
+cleanup()
+{
+    for pid in "${pids[@]}"; do
+        if kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+
+    for home in "${homes[@]}"; do
+        rm -rf "$home"
+    done
+}
+trap cleanup EXIT
+
+newHome()
+{
+    local home
+    home=$(mktemp -d /tmp/brightvane-standalone-XXXXXX)
+    homes+=("$home")
+    echo "$home"
+}
+
+# The area of the screen that is not black, the program's window: "width height x y".
 windowGeometry()
 {
     import -window root "$1"
-    convert "$1" -bordercolor black -border 1 -trim -format '%w %h %X %Y\n' info: 2>/dev/null
+    convert "$1" -bordercolor black -border 1 -trim -format '%w %h %X %Y\n' info: 2>/dev/null |
+        awk '{ sub(/^\+/, "", $3); sub(/^\+/, "", $4); print $1, $2, $3 - 1, $4 - 1 }'
 }
 
-found=0
-for _ in $(seq 1 60); do
-    sleep 0.5
+# startProgram <home> <screenshot>: starts the program and waits until its window shows
+# and has had time to build its content and draw; leaves the window's geometry in
+# windowX, windowY, windowW, windowH.
+startProgram()
+{
+    local home=$1 screenshot=$2
+    HOME=$home XDG_CONFIG_HOME='' XDG_DATA_HOME='' XDG_DOCUMENTS_DIR='' "$program" >"$home/program.log" 2>&1 &
+    local pid=$!
+    pids+=("$pid")
+
+    local w=0 h=0 x=0 y=0
+    for _ in $(seq 1 60); do
+        sleep 0.5
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "The program ended before its window appeared:"
+            cat "$home/program.log"
+            return 1
+        fi
+        read -r w h x y < <(windowGeometry "$screenshot") || continue
+        if [ "$w" -ge "$editorWidth" ] && [ "$h" -ge "$editorHeight" ]; then
+            break
+        fi
+    done
+
+    if [ "$w" -lt "$editorWidth" ] || [ "$h" -lt "$editorHeight" ]; then
+        echo "No window of at least ${editorWidth} x ${editorHeight} appeared."
+        return 1
+    fi
+
+    sleep 4
+
     if ! kill -0 "$pid" 2>/dev/null; then
-        echo "The program ended before its window appeared:"
-        cat "$HOME/standalone.log"
-        exit 1
+        echo "The program ended after its window appeared:"
+        cat "$home/program.log"
+        return 1
     fi
-    read -r w h _ _ < <(windowGeometry "$screenshot") || continue
-    if [ "$w" -ge "$editorWidth" ] && [ "$h" -ge "$editorHeight" ]; then
-        found=1
-        break
-    fi
-done
 
-if [ "$found" -ne 1 ]; then
-    echo "No window of at least ${editorWidth} x ${editorHeight} appeared."
-    exit 1
-fi
+    read -r windowW windowH windowX windowY < <(windowGeometry "$screenshot")
+    echo "window: ${windowW} x ${windowH} at ${windowX}, ${windowY}"
 
-# Time for the editor to build its content and for the view to draw.
-sleep 4
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
 
-if ! kill -0 "$pid" 2>/dev/null; then
-    echo "The program ended after its window appeared:"
-    cat "$HOME/standalone.log"
-    exit 1
-fi
-
-read -r w h x y < <(windowGeometry "$screenshot")
-# The border added for trimming shifts the offsets by one.
-x=$((x - 1))
-y=$((y - 1))
-echo "window: ${w} x ${h} at ${x}, ${y}"
-
-# The editor fills the bottom of the window, inside a one-pixel frame.
-editorX=$((x + (w - editorWidth) / 2))
-editorY=$((y + h - 1 - editorHeight))
-
+# region <x> <y> <width> <height>: a crop geometry in editor coordinates. The editor fills
+# the bottom of the window, inside a one-pixel frame.
 region()
 {
-    # region <x> <y> <width> <height> in editor coordinates
+    local editorX=$((windowX + (windowW - editorWidth) / 2))
+    local editorY=$((windowY + windowH - 1 - editorHeight))
     echo "${3}x${4}+$((editorX + $1))+$((editorY + $2))"
 }
 
+# measure <screenshot> <region> <fx expression>
 measure()
 {
-    # measure <region> <fx expression>
-    convert "$screenshot" -crop "$1" +repage -format "%[fx:$2]" info:
+    convert "$1" -crop "$2" +repage -format "%[fx:$3]\n" info:
 }
 
-fails=0
+# litPixels <screenshot> <region>: how many pixels differ from the view's background.
+litPixels()
+{
+    convert "$1" -crop "$2" +repage -fuzz 4% -fill black -opaque "$viewBackground" \
+        -fill white +opaque black -format '%[fx:round(mean * w * h)]\n' info:
+}
+
+# check <description> <value> <awk condition on v>
 check()
 {
-    # check <description> <value> <awk condition on v>
     if awk -v v="$2" "BEGIN { exit !($3) }"; then
         echo "ok:   $1 ($2)"
     else
@@ -107,12 +137,55 @@ check()
     fi
 }
 
+echo "== No sound card"
+home=$(newHome)
+shot=$screenshots/standalone-window.png
+# An empty ALSA configuration: no device at all, whatever the machine has.
+ALSA_CONFIG_PATH=/dev/null startProgram "$home" "$shot"
+
 editor=$(region 0 0 $editorWidth $editorHeight)
 column=$(region 700 0 149 $editorHeight)
 view=$(region 49 41 608 462)
+check "the editor is not one flat colour" "$(measure "$shot" "$editor" standard_deviation)" "v > 0.05"
+check "the column of controls shows the background picture" "$(measure "$shot" "$column" standard_deviation)" \
+    "v > 0.05"
+check "the view paints its area in the preset's background colour" "$(litPixels "$shot" "$view")" "v == 0"
 
-check "the editor is not one flat colour" "$(measure "$editor" 'standard_deviation')" "v > 0.05"
-check "the column of controls shows the background picture" "$(measure "$column" 'standard_deviation')" "v > 0.05"
-check "the view area is drawn" "$(measure "$view" 'standard_deviation')" "v > 0.01"
+echo "== A test signal at the input"
+home=$(newHome)
+shot=$screenshots/standalone-signal.png
+mkfifo "$home/signal.raw"
+cat >"$home/.asoundrc" <<ALSA
+pcm.brightvane_signal {
+    type asym
+    playback.pcm "null"
+    capture.pcm {
+        type file
+        slave.pcm "null"
+        file "/dev/null"
+        infile "$home/signal.raw"
+        format "raw"
+    }
+    hint {
+        show on
+        description "Brightvane test signal"
+    }
+}
+ALSA
+# Input muting would hand the plug-in silence.
+mkdir -p "$home/.config"
+cat >"$home/.config/Brightvane.settings" <<'SETTINGS'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="shouldMuteInput" val="0"/>
+</PROPERTIES>
+SETTINGS
+
+"$signalWriter" "$home/signal.raw" &
+pids+=("$!")
+startProgram "$home" "$shot"
+
+view=$(region 49 41 608 462)
+check "the view draws the signal" "$(litPixels "$shot" "$view")" "v > 300"
 
 exit $fails
