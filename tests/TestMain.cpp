@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 namespace
@@ -41,6 +43,23 @@ void runUnderTemporaryHome (char** argv)
     std::exit (2);
 }
 
+/** Keeps every library loaded so far in memory until the process ends. The GL driver
+    unloads its parts when the display closes; the leak checker, which runs at exit, could
+    then no longer trace the driver's own leaks to a library, and its suppressions would
+    miss them. */
+void pinLoadedLibraries()
+{
+    dl_iterate_phdr (
+        [] (dl_phdr_info* info, size_t, void*)
+        {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != 0)
+                dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+
+            return 0;
+        },
+        nullptr);
+}
+
 int ignoreXErrors (::Display*, ::XErrorEvent*)
 {
     // A bare Xvfb without a window manager answers some window-manager requests with
@@ -64,6 +83,7 @@ int main (int argc, char** argv)
             juce::X11Symbols::getInstance()->xSetErrorHandler (ignoreXErrors);
 
         result = RUN_ALL_TESTS();
+        pinLoadedLibraries();
     }
 
     juce::File (std::getenv ("HOME")).deleteRecursively();
