@@ -13,9 +13,11 @@ struct Limits
     double aspectRatio;
 };
 
-void expectLimits (const OrvalisEditor& editor, const Limits& expected)
+void expectLimits (OrvalisEditor& editor, const Limits& expected)
 {
-    const auto& constrainer = editor.getSizeConstrainer();
+    // A new editor's own default constrainer has none of these values.
+    ASSERT_NE (editor.getConstrainer(), nullptr);
+    const auto& constrainer = *editor.getConstrainer();
     EXPECT_EQ (constrainer.getMinimumWidth(), expected.minWidth);
     EXPECT_EQ (constrainer.getMinimumHeight(), expected.minHeight);
     EXPECT_EQ (constrainer.getMaximumWidth(), expected.maxWidth);
@@ -57,7 +59,6 @@ TEST (OrvalisEditor, ANewProcessorOpensAtDesignSizeAndBuildsItsContentLater)
     auto& content = contentOf (editor);
     EXPECT_EQ (content.getBounds(), editor.getLocalBounds());
     EXPECT_TRUE (content.isVisible());
-    EXPECT_EQ (editor.getConstrainer(), &editor.getSizeConstrainer());
     EXPECT_TRUE (editor.isResizable());
     expectLimits (editor, { 424, 271, 1698, 1084, expandedRatio });
 }
