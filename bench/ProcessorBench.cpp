@@ -1,0 +1,152 @@
+// Prints the figures of the audio path and of one analysis frame. Timings are the minimum
+// over repeated runs, which is the most repeatable figure on a shared machine.
+
+#include "processor/OrvalisProcessor.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double minimumSeconds (int runs, const std::function<void()>& work)
+{
+    double best = 1.0e9;
+
+    for (int r = 0; r < runs; ++r)
+    {
+        const auto start = Clock::now();
+        work();
+        best = std::min (best, std::chrono::duration<double> (Clock::now() - start).count());
+    }
+
+    return best;
+}
+
+double processBlockNanosecondsPerSample()
+{
+    OrvalisProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::Random random (1);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (c, i, random.nextFloat() - 0.5f);
+
+    juce::MidiBuffer midi;
+    SampleWindow left, right;
+    constexpr int blocksPerRun = 7; // 3584 samples: the queue never fills, as in real use
+
+    const auto seconds = minimumSeconds (200,
+                                         [&]
+                                         {
+                                             for (int b = 0; b < blocksPerRun; ++b)
+                                                 p.processBlock (buffer, midi);
+
+                                             // Emptying the queue is the analysis thread's work; it is not
+                                             // timed.
+                                             p.processor.sampleFifo.reset();
+                                         });
+
+    return seconds * 1.0e9 / (blocksPerRun * 512);
+}
+
+/** One whole frame as the analysis thread runs it: drain, filtering, mean squares,
+    correlations and hand-over. */
+double frameMilliseconds (int numBands)
+{
+    Processor processor;
+    processor.filterBank.numBands.store (numBands);
+    processor.isPlaying.store (true);
+    SampleWindow left, right;
+    juce::Random random (2);
+
+    auto queueSamples = [&]
+    {
+        // About one frame's worth of audio at 44.1 kHz.
+        for (int i = 0; i < 735; ++i)
+            processor.pushSample (random.nextFloat() - 0.5f, random.nextFloat() - 0.5f);
+    };
+
+    queueSamples();
+    processor.analyseFrame (left, right); // builds the bank
+
+    double best = 1.0e9;
+
+    for (int r = 0; r < 60; ++r)
+    {
+        queueSamples();
+        processor.pointsReady.store (false);
+        const auto start = Clock::now();
+        processor.analyseFrame (left, right);
+        best = std::min (best, std::chrono::duration<double> (Clock::now() - start).count());
+    }
+
+    return best * 1.0e3;
+}
+
+/** The same number of band-pass steps as one frame's filtering, done by JUCE's own
+    state-variable filter, one band after the other. */
+double referenceMilliseconds (int numBands)
+{
+    std::vector<juce::dsp::StateVariableTPTFilter<float>> filters ((size_t)numBands * 2);
+    const juce::dsp::ProcessSpec spec{ 44100.0, (juce::uint32)SampleWindow::length, 1 };
+
+    for (size_t i = 0; i < filters.size(); ++i)
+    {
+        filters[i].setType (juce::dsp::StateVariableTPTFilterType::bandpass);
+        filters[i].prepare (spec);
+        filters[i].setCutoffFrequency (20.0f * std::pow (1000.0f, ((float)(i / 2) + 0.5f) / (float)numBands));
+        filters[i].setResonance (5.0f);
+    }
+
+    std::vector<float> input (SampleWindow::length), output (SampleWindow::length);
+    juce::Random random (3);
+
+    for (auto& s : input)
+        s = random.nextFloat() - 0.5f;
+
+    float sink = 0.0f;
+    const auto seconds = minimumSeconds (30,
+                                         [&]
+                                         {
+                                             for (auto& f : filters)
+                                             {
+                                                 for (size_t j = 0; j < input.size(); ++j)
+                                                     output[j] = f.processSample (0, input[j]);
+
+                                                 sink += output[17];
+                                             }
+                                         });
+
+    if (sink == 12345.0f)
+        std::puts ("");
+
+    return seconds * 1.0e3;
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    const double perSample = processBlockNanosecondsPerSample();
+    std::printf ("processBlock: %.2f ns per stereo sample (512-sample blocks; target < 10)\n", perSample);
+
+    for (const int numBands : { 75, 100 })
+    {
+        const double frame = frameMilliseconds (numBands);
+        const double reference = referenceMilliseconds (numBands);
+        std::printf ("analysis frame, %d bands: %.3f ms (target for 75 bands < 1.5)\n", numBands, frame);
+        std::printf ("  juce::dsp::StateVariableTPTFilter, same %d x %zu x 2 steps: %.3f ms; ratio frame / "
+                     "reference %.2f\n",
+                     numBands, SampleWindow::length, reference, frame / reference);
+    }
+
+    return 0;
+}

@@ -1,0 +1,127 @@
+#include "processor/OrvalisProcessor.h"
+
+#include "editor/OrvalisEditor.h"
+
+OrvalisProcessor::OrvalisProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    openLog();
+    selectedColourIndex = 0;
+}
+
+OrvalisProcessor::~OrvalisProcessor()
+{
+    logStream().close();
+}
+
+std::ofstream& OrvalisProcessor::logStream()
+{
+    static std::ofstream stream;
+    return stream;
+}
+
+void OrvalisProcessor::openLog()
+{
+    const auto counter = juce::Time::getApproximateMillisecondCounter();
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("NB logs");
+
+    if (folder.createDirectory().failed())
+        return;
+
+    const auto file = folder.getChildFile ("Nimbrel_log" + juce::String (counter) + ".txt");
+
+    // Opening fails, and changes nothing, while another instance holds the stream open.
+    logStream().open (file.getFullPathName().toStdString(), std::ios::out | std::ios::trunc);
+}
+
+const juce::String OrvalisProcessor::getName() const
+{
+    return "Brightvane";
+}
+
+void OrvalisProcessor::prepareToPlay (double sampleRate, int)
+{
+    processor.filterBank.sampleRate.store (sampleRate);
+}
+
+void OrvalisProcessor::releaseResources() {}
+
+void OrvalisProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+            processor.isPlaying.store (position->getIsPlaying());
+    }
+    else
+    {
+        processor.isPlaying.store (true);
+    }
+
+    // The accepted layouts always bring two input channels; anything else is not read.
+    if (buffer.getNumChannels() < 2)
+        return;
+
+    processor.pushSamples (buffer.getReadPointer (0), buffer.getReadPointer (1), buffer.getNumSamples());
+}
+
+double OrvalisProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool OrvalisProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool OrvalisProcessor::producesMidi() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* OrvalisProcessor::createEditor()
+{
+    return new OrvalisEditor (*this);
+}
+
+bool OrvalisProcessor::hasEditor() const
+{
+    return true;
+}
+
+int OrvalisProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int OrvalisProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void OrvalisProcessor::setCurrentProgram (int) {}
+
+const juce::String OrvalisProcessor::getProgramName (int)
+{
+    return {};
+}
+
+void OrvalisProcessor::changeProgramName (int, const juce::String&) {}
+
+void OrvalisProcessor::getStateInformation (juce::MemoryBlock&) {}
+
+void OrvalisProcessor::setStateInformation (const void*, int) {}
+
+bool OrvalisProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return !layouts.inputBuses.isEmpty() && layouts.getMainInputChannelSet().size() == 2;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OrvalisProcessor();
+}

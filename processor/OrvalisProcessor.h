@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "processor/Processor.h"
+
+#include <fstream>
+
+/** The plug-in's audio processor: passes the audio through untouched, queues every stereo
+    sample for the analysis object and keeps what outlives the editor.
+*/
+class OrvalisProcessor : public juce::AudioProcessor
+{
+public:
+    OrvalisProcessor();
+    ~OrvalisProcessor() override;
+
+    const juce::String getName() const override;
+
+    /** Hands the sample rate to the analysis; nothing is reset or allocated. */
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+
+    /** Audio thread: records the transport state and queues the block's samples. The audio
+        is left as it came. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Only a main input of exactly two channels is accepted; outputs are not examined. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** The log stream shared by every instance of the process. */
+    static std::ofstream& logStream();
+
+    int editorWidth = 849;           // 707 while the column of controls is hidden; message thread
+    int editorHeight = 542;          // message thread
+    juce::Value selectedColourIndex; // 0 to 6, shared with the colour buttons; message thread
+    Processor processor;
+
+private:
+    void openLog();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvalisProcessor)
+};

@@ -1,0 +1,121 @@
+#include "processor/Processor.h"
+
+Processor::Processor()
+    : juce::Thread ("Processor")
+    , linearLeft (SampleWindow::length)
+    , linearRight (SampleWindow::length)
+{
+    // Room for the largest frame, so that handing frames over never allocates.
+    pointsBack.reserve ((std::size_t)FilterBank::maxBands);
+    pointsFront.reserve ((std::size_t)FilterBank::maxBands);
+}
+
+Processor::~Processor()
+{
+    stopThread (200);
+}
+
+void Processor::pushSample (float left, float right) noexcept
+{
+    int start1, size1, start2, size2;
+    sampleFifo.prepareToWrite (1, start1, size1, start2, size2);
+
+    if (size1 > 0)
+        sampleRing[(std::size_t)start1] = { left, right };
+    else if (size2 > 0)
+        sampleRing[(std::size_t)start2] = { left, right };
+
+    sampleFifo.finishedWrite (size1 + size2);
+}
+
+void Processor::pushSamples (const float* left, const float* right, int numSamples) noexcept
+{
+    // One grant for the whole block: the pairs that fit are queued in order and the rest are
+    // dropped, exactly as one grant per pair would do, without a synchronised store per
+    // sample on the audio thread.
+    int start1, size1, start2, size2;
+    sampleFifo.prepareToWrite (numSamples, start1, size1, start2, size2);
+
+    for (int i = 0; i < size1; ++i)
+        sampleRing[(std::size_t) (start1 + i)] = { left[i], right[i] };
+
+    for (int i = 0; i < size2; ++i)
+        sampleRing[(std::size_t) (start2 + i)] = { left[size1 + i], right[size1 + i] };
+
+    sampleFifo.finishedWrite (size1 + size2);
+}
+
+void Processor::run()
+{
+    SampleWindow windowLeft, windowRight;
+
+    if (threadShouldExit())
+        return;
+
+    for (;;)
+    {
+        analyseFrame (windowLeft, windowRight);
+        juce::Thread::sleep (16);
+
+        if (threadShouldExit())
+            break;
+    }
+}
+
+void Processor::analyseFrame (SampleWindow& windowLeft, SampleWindow& windowRight)
+{
+    drainInto (windowLeft, windowRight);
+
+    filterBank.followSampleRate();
+    filterBank.followBandCount();
+
+    windowLeft.copyTo (linearLeft.data());
+    windowRight.copyTo (linearRight.data());
+    filterBank.filterWindows (linearLeft.data(), linearRight.data(), (int)SampleWindow::length, bandOutputs);
+
+    const auto meanSquares = bandOutputs.computeMeanSquares();
+    const auto correlations = bandOutputs.computeCorrelations();
+    handOver (meanSquares, correlations);
+}
+
+void Processor::drainInto (SampleWindow& windowLeft, SampleWindow& windowRight)
+{
+    for (;;)
+    {
+        int start1, size1, start2, size2;
+        sampleFifo.prepareToRead (1, start1, size1, start2, size2);
+
+        if (size1 + size2 == 0)
+        {
+            sampleFifo.finishedRead (0);
+            return;
+        }
+
+        const auto [left, right] = sampleRing[(std::size_t) (size1 > 0 ? start1 : start2)];
+        sampleFifo.finishedRead (size1 + size2);
+        windowLeft.pushFront (left);
+        windowRight.pushFront (right);
+
+        if (threadShouldExit())
+            return;
+    }
+}
+
+void Processor::handOver (const std::vector<std::pair<float, float>>& meanSquares,
+                          const std::vector<float>& correlations)
+{
+    // While the renderer has not taken the previous frame, this one is dropped: frames are
+    // never queued.
+    if (pointsReady.load())
+        return;
+
+    pointsBack.clear();
+
+    for (std::size_t i = 0; i < meanSquares.size(); ++i)
+    {
+        const float weight = isPlaying.load() ? correlations[i] : 1.0f;
+        pointsBack.push_back ({ meanSquares[i].first, meanSquares[i].second, weight });
+    }
+
+    pointsReady.store (true);
+}

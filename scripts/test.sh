@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test: the Release suite, then the
+# same suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# With --quick only the Release suite runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=0
+if [ "${1:-}" = "--quick" ]; then
+    quick=1
+fi
+
+jobs=$(nproc)
+scripts/setup.sh
+scripts/build.sh
+
+echo "== Benchmark figures"
+build/bench/BrightvaneBench
+
+echo "== Tests (Release)"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build -j"$jobs" --output-on-failure
+
+if [ "$quick" -eq 1 ]; then
+    exit 0
+fi
+
+echo "== Tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIGHTVANE_SANITIZE=ON \
+    -DBRIGHTVANE_BUILD_PLUGIN=OFF -DBRIGHTVANE_BUILD_BENCH=OFF
+cmake --build build-sanitize -j"$jobs" --target BrightvaneTests
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-sanitize -j"$jobs" --output-on-failure

@@ -1,0 +1,384 @@
+#include "processor/Processor.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace
+{
+using Signal = std::function<std::pair<float, float> (int)>;
+
+/** A processor with a given band count, fed from a signal and analysed frame by frame the
+    way its thread does, but synchronously. */
+struct AnalysisFixture
+{
+    Processor processor;
+    SampleWindow left, right;
+    int sampleIndex = 0;
+
+    explicit AnalysisFixture (int numBands, bool playing = true)
+    {
+        processor.filterBank.numBands.store (numBands);
+        processor.isPlaying.store (playing);
+    }
+
+    /** Feeds `numSamples` of the signal and analyses one frame; returns the frame. */
+    std::vector<AnalysisPoint> frame (const Signal& signal, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i, ++sampleIndex)
+        {
+            const auto [l, r] = signal (sampleIndex);
+            processor.pushSample (l, r);
+        }
+
+        processor.pointsReady.store (false);
+        processor.analyseFrame (left, right);
+        EXPECT_TRUE (processor.pointsReady.load());
+        return processor.pointsBack;
+    }
+
+    /** Runs enough frames for the whole window and the filters to settle on the signal. */
+    std::vector<AnalysisPoint> settle (const Signal& signal)
+    {
+        std::vector<AnalysisPoint> last;
+
+        for (int i = 0; i < 12; ++i)
+            last = frame (signal, 2048);
+
+        return last;
+    }
+};
+
+Signal noise (bool opposite)
+{
+    auto random = std::make_shared<juce::Random> (1234);
+    return [random, opposite] (int)
+    {
+        const float v = random->nextFloat() * 2.0f - 1.0f;
+        return std::pair<float, float>{ v, opposite ? -v : v };
+    };
+}
+
+/** The analysis written out plainly, one band at a time, exactly as the formulas read. */
+struct PlainAnalysis
+{
+    std::vector<FilterState> filters;
+
+    explicit PlainAnalysis (const std::vector<FilterState>& initial)
+        : filters (initial)
+    {
+    }
+
+    std::vector<AnalysisPoint> frame (const SampleWindow& wl, const SampleWindow& wr, bool playing)
+    {
+        std::vector<AnalysisPoint> points;
+
+        for (size_t b = 0; b < filters.size(); ++b)
+        {
+            auto& f = filters[b];
+            const double g = std::tan (f.centre * 3.1415 / f.fs);
+            const double k = f.damping;
+            const double D = 1 + k * g + g * g;
+            std::vector<float> lb, rb;
+
+            for (size_t j = 0; j < wl.size(); ++j)
+            {
+                double x = wl[j];
+                double v = ((x - f.s1L * (k + g) - f.s2L) / D) * g;
+                double bp = f.s1L + v;
+                f.s2L = (f.s2L + g * bp) + g * bp;
+                f.s1L = bp + v;
+                lb.push_back ((float)(k * bp));
+
+                x = wr[j];
+                v = ((x - f.s1R * (k + g) - f.s2R) / D) * g;
+                bp = f.s1R + v;
+                f.s2R = (f.s2R + g * bp) + g * bp;
+                f.s1R = bp + v;
+                rb.push_back ((float)(k * bp));
+            }
+
+            auto meanSquare = [] (const std::vector<float>& v)
+            {
+                float s = 0.0f;
+                for (auto e : v)
+                    s += e * e;
+                return s / (float)v.size();
+            };
+
+            auto sigma = [] (const std::vector<float>& v)
+            {
+                float s1 = 0, c1 = 0, s2 = 0, c2 = 0;
+                for (auto e : v)
+                {
+                    float y = e - c1, t = s1 + y;
+                    c1 = (t - s1) - y;
+                    s1 = t;
+                    y = e * e - c2;
+                    t = s2 + y;
+                    c2 = (t - s2) - y;
+                    s2 = t;
+                }
+                const float n = (float)v.size();
+                return std::sqrt ((s2 - s1 * s1 / n) / n);
+            };
+
+            float p = 0.0f;
+            for (size_t j = 0; j < lb.size(); ++j)
+                p += lb[j] * rb[j];
+
+            const double mean = (double)p / (double)(float)lb.size();
+            const float w = b < 11 ? 0.7f : 1.0f;
+            const double d = (double)sigma (lb) * (double)sigma (rb) * (double)w;
+            const float value = (float)(d == 0.0 ? mean : mean / d);
+            points.push_back ({ meanSquare (lb), meanSquare (rb), playing ? value : 1.0f });
+        }
+
+        return points;
+    }
+};
+
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+} // namespace
+
+TEST (AnalysisValues, FramesMatchThePlainComputationBitForBit)
+{
+    // Band counts that fill the side-by-side blocks exactly and ones that leave a remainder.
+    for (const int numBands : { 1, 13, 18, 75, 100 })
+    {
+        SCOPED_TRACE (numBands);
+        AnalysisFixture fixture (numBands);
+        juce::Random random (99);
+        const Signal signal = [&] (int i)
+        {
+            const float l = 0.6f * std::sin ((float)i * 0.05f) + 0.3f * (random.nextFloat() - 0.5f);
+            const float r = 0.4f * std::sin ((float)i * 0.0123f + 1.0f) + 0.2f * (random.nextFloat() - 0.5f);
+            return std::pair<float, float>{ l, r };
+        };
+
+        // The first frame builds the bank; the plain computation starts from that bank and
+        // then follows frame by frame, so that the carried-over states are compared too.
+        fixture.frame (signal, 4095);
+        PlainAnalysis plain (fixture.processor.filterBank.filters);
+
+        for (int frameIndex = 0; frameIndex < 3; ++frameIndex)
+        {
+            const auto fast = fixture.frame (signal, 1500);
+            const auto expected = plain.frame (fixture.left, fixture.right, true);
+            ASSERT_EQ (fast.size(), expected.size());
+
+            for (size_t b = 0; b < fast.size(); ++b)
+            {
+                EXPECT_TRUE (sameBits (fast[b].meanSquareLeft, expected[b].meanSquareLeft)) << "band " << b;
+                EXPECT_TRUE (sameBits (fast[b].meanSquareRight, expected[b].meanSquareRight)) << "band " << b;
+                EXPECT_TRUE (sameBits (fast[b].weight, expected[b].weight)) << "band " << b;
+            }
+        }
+    }
+}
+
+TEST (AnalysisValues, CorrelationOfIdenticalAndOppositeChannels)
+{
+    for (const bool opposite : { false, true })
+    {
+        SCOPED_TRACE (opposite ? "opposite" : "identical");
+        AnalysisFixture fixture (18);
+        const auto points = fixture.settle (noise (opposite));
+        ASSERT_EQ (points.size(), 18u);
+        const float sign = opposite ? -1.0f : 1.0f;
+
+        for (size_t b = 0; b < points.size(); ++b)
+        {
+            SCOPED_TRACE (b);
+            // The products' mean is not taken about the means, so slow bands whose window
+            // does not average to zero read a little further from zero.
+            const float expected = sign * (b < 11 ? 1.0f / 0.7f : 1.0f);
+            EXPECT_NEAR (points[b].weight, expected, b < 4 ? 0.15f : 0.03f);
+            EXPECT_GE (std::abs (points[b].weight), std::abs (expected) * 0.999f);
+            EXPECT_EQ (points[b].meanSquareLeft, points[b].meanSquareRight);
+            EXPECT_GT (points[b].meanSquareLeft, 0.0f);
+        }
+    }
+}
+
+TEST (AnalysisValues, SilenceAndOneSilentChannelGiveZero)
+{
+    struct Case
+    {
+        const char* name;
+        Signal signal;
+        bool leftSilent;
+        bool rightSilent;
+    };
+
+    auto random = std::make_shared<juce::Random> (5);
+    const Case cases[] = {
+        { "both silent",
+          [] (int) {
+              return std::pair<float, float>{ 0.0f, 0.0f };
+          },
+          true, true },
+        { "left silent",
+          [random] (int) {
+              return std::pair<float, float>{ 0.0f, random->nextFloat() - 0.5f };
+          },
+          true, false },
+        { "right silent",
+          [random] (int) {
+              return std::pair<float, float>{ random->nextFloat() - 0.5f, 0.0f };
+          },
+          false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        AnalysisFixture fixture (18);
+        const auto points = fixture.settle (c.signal);
+        ASSERT_EQ (points.size(), 18u);
+
+        for (const auto& point : points)
+        {
+            EXPECT_EQ (point.weight, 0.0f);
+            EXPECT_EQ (point.meanSquareLeft == 0.0f, c.leftSilent);
+            EXPECT_EQ (point.meanSquareRight == 0.0f, c.rightSilent);
+        }
+    }
+}
+
+TEST (AnalysisValues, ASineAtABandCentreIsLoudestInThatBand)
+{
+    for (const int band : { 3, 9, 14 })
+    {
+        SCOPED_TRACE (band);
+        AnalysisFixture fixture (18);
+        fixture.frame ([] (int) { return std::pair<float, float>{ 0.0f, 0.0f }; }, 1);
+        const double centre = fixture.processor.filterBank.filters[(size_t)band].centre;
+        const Signal sine = [centre] (int i)
+        {
+            const auto v = (float)std::sin (2.0 * juce::MathConstants<double>::pi * centre * i / 44100.0);
+            return std::pair<float, float>{ v, 0.5f * v };
+        };
+
+        const auto points = fixture.settle (sine);
+        const auto loudest =
+            std::max_element (points.begin(), points.end(),
+                              [] (auto& a, auto& b) { return a.meanSquareLeft < b.meanSquareLeft; });
+        EXPECT_EQ (loudest - points.begin(), band);
+        // A full-scale sine has a mean square of 1/2 and the peak gain is about 1.
+        EXPECT_NEAR (loudest->meanSquareLeft, 0.5f, 0.05f);
+        EXPECT_NEAR (loudest->meanSquareRight, 0.125f, 0.0125f);
+    }
+}
+
+TEST (AnalysisValues, WeightsAreOneWhileTheHostIsStopped)
+{
+    AnalysisFixture fixture (18, false);
+    const auto points = fixture.settle (noise (true));
+    ASSERT_EQ (points.size(), 18u);
+
+    for (const auto& point : points)
+    {
+        EXPECT_EQ (point.weight, 1.0f);
+        EXPECT_GT (point.meanSquareLeft, 0.0f);
+    }
+}
+
+TEST (AnalysisHandOver, AFrameIsDroppedWhileThePreviousOneWaits)
+{
+    AnalysisFixture fixture (18);
+    auto first = fixture.frame (noise (false), 3000);
+
+    // The renderer has not taken the frame: the next one leaves it as it was.
+    fixture.processor.pushSample (1.0f, 1.0f);
+    fixture.processor.analyseFrame (fixture.left, fixture.right);
+    EXPECT_TRUE (fixture.processor.pointsReady.load());
+    ASSERT_EQ (fixture.processor.pointsBack.size(), first.size());
+
+    for (size_t b = 0; b < first.size(); ++b)
+        EXPECT_EQ (fixture.processor.pointsBack[b].meanSquareLeft, first[b].meanSquareLeft);
+
+    // The window still moved on: the dropped frame's samples are not lost for later frames.
+    EXPECT_EQ (fixture.left[0], 1.0f);
+}
+
+TEST (AnalysisHandOver, AnEmptyBankHandsOverEmptyFrames)
+{
+    for (const int numBands : { 0, -5 })
+    {
+        AnalysisFixture fixture (numBands);
+        fixture.processor.pointsBack.push_back ({ 1.0f, 1.0f, 1.0f });
+        fixture.processor.pointsFront.push_back ({ 1.0f, 1.0f, 1.0f });
+        const auto points = fixture.frame (noise (false), 100);
+        EXPECT_TRUE (points.empty());
+        EXPECT_TRUE (fixture.processor.filterBank.filters.empty());
+
+        // At the next swap the renderer's frame empties too.
+        std::swap (fixture.processor.pointsBack, fixture.processor.pointsFront);
+        EXPECT_TRUE (fixture.processor.pointsFront.empty());
+    }
+}
+
+TEST (AnalysisThread, RunsFramesAndStartsOnlyOnce)
+{
+    Processor processor;
+    processor.filterBank.numBands.store (18);
+
+    for (int i = 0; i < 2000; ++i)
+        processor.pushSample (0.1f, 0.1f);
+
+    EXPECT_TRUE (processor.startThread());
+    EXPECT_FALSE (processor.startThread());
+    EXPECT_TRUE (processor.isThreadRunning());
+
+    // Act as the renderer: take frames as they come.
+    int framesTaken = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (framesTaken < 3 && juce::Time::getMillisecondCounter() < deadline)
+    {
+        if (processor.pointsReady.load())
+        {
+            std::swap (processor.pointsBack, processor.pointsFront);
+            processor.pointsReady.store (false);
+            ++framesTaken;
+        }
+
+        juce::Thread::sleep (1);
+    }
+
+    EXPECT_EQ (framesTaken, 3);
+    EXPECT_EQ (processor.pointsFront.size(), 18u);
+    EXPECT_EQ (processor.sampleFifo.getNumReady(), 0);
+}
+
+TEST (AnalysisThread, DestructionStopsARunningThreadAndSkipsAStoppedOne)
+{
+    using Clock = std::chrono::steady_clock;
+
+    auto timeToDestroy = [] (bool start)
+    {
+        auto processor = std::make_unique<Processor>();
+        processor->filterBank.numBands.store (75);
+
+        if (start)
+        {
+            processor->startThread();
+
+            while (!processor->pointsReady.load())
+                juce::Thread::sleep (1);
+        }
+
+        const auto before = Clock::now();
+        processor.reset();
+        return std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - before).count();
+    };
+
+    EXPECT_LT (timeToDestroy (false), 20);
+    // Well inside the 200 ms after which the thread would be killed.
+    EXPECT_LT (timeToDestroy (true), 150);
+}

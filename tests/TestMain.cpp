@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+// Xlib's macros clash with GoogleTest's names, so the X headers come after it.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+constexpr const char* homeMarker = "BRIGHTVANE_TEST_HOME";
+
+/** The tests write logs and presets under the documents folder. They must never touch a
+    real user's folders, so every test process runs with a fresh temporary HOME. The
+    process starts itself again once HOME is set, because some paths are fixed during
+    static initialisation, before main runs. */
+void runUnderTemporaryHome (char** argv)
+{
+    const char* marker = std::getenv (homeMarker);
+    const char* home = std::getenv ("HOME");
+
+    if (marker != nullptr && home != nullptr && std::string (marker) == home)
+        return;
+
+    char folder[] = "/tmp/brightvane-test-XXXXXX";
+
+    if (mkdtemp (folder) == nullptr)
+    {
+        std::perror ("mkdtemp");
+        std::exit (2);
+    }
+
+    setenv ("HOME", folder, 1);
+    setenv (homeMarker, folder, 1);
+    unsetenv ("XDG_CONFIG_HOME");
+    unsetenv ("XDG_DATA_HOME");
+    unsetenv ("XDG_DOCUMENTS_DIR");
+    execv ("/proc/self/exe", argv);
+    std::perror ("execv");
+    std::exit (2);
+}
+
+int ignoreXErrors (::Display*, ::XErrorEvent*)
+{
+    // A bare Xvfb without a window manager answers some window-manager requests with
+    // errors that a real desktop never sends; Xlib's default handler would exit.
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    runUnderTemporaryHome (argv);
+    ::testing::InitGoogleTest (&argc, argv);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+        if (std::getenv ("DISPLAY") != nullptr)
+            juce::X11Symbols::getInstance()->xSetErrorHandler (ignoreXErrors);
+
+        result = RUN_ALL_TESTS();
+    }
+
+    juce::File (std::getenv ("HOME")).deleteRecursively();
+    return result;
+}
