@@ -3,8 +3,6 @@
 #include "processor/PresetManager.h"
 #include "processor/Processor.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstring>
 #include <ostream>

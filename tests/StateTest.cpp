@@ -407,3 +407,30 @@ TEST (SavedState, NotANumberSurvivesTheStateAndPresetFiles)
     EXPECT_TRUE (std::isnan (processor.processor.history.load()));
     presetFolder.deleteRecursively();
 }
+
+TEST (SavedState, StoredStatesStillRestore)
+{
+    const auto corpus = juce::File (BRIGHTVANE_SOURCE_DIR).getChildFile ("tests/fuzz/corpus/state");
+    juce::MemoryBlock helloWorld, oddValues;
+    ASSERT_TRUE (corpus.getChildFile ("hello-world").loadFileAsData (helloWorld));
+    ASSERT_TRUE (corpus.getChildFile ("odd-values").loadFileAsData (oddValues));
+
+    // A new processor writes the Hello World state byte for byte as it was stored.
+    OrvalisProcessor processor;
+    EXPECT_EQ (stateOf (processor), helloWorld);
+
+    // Values of other types than the writer's own are converted as the framework converts them.
+    restore (processor, oddValues);
+    EXPECT_EQ (processor.presetManager.presetName,
+               juce::String (juce::CharPointer_UTF8 ("Round: trip \xc3\xbc")));
+    EXPECT_EQ (processor.processor.bucket.load(), 100000);
+    EXPECT_TRUE (std::isnan (processor.processor.history.load()));
+    EXPECT_TRUE (processor.processor.rainbow.load());
+    EXPECT_EQ (processor.processor.cameraPosition.load(), -90.0f);
+    EXPECT_EQ (processor.processor.y.load(), 0.0f);
+    EXPECT_EQ (processor.processor.z.load(), 0.0f);
+
+    const juce::ScopedLock scope (processor.processor.colourLock);
+    EXPECT_EQ (processor.processor.colours[1].getARGB(), 0x0a112233u);
+    EXPECT_EQ (processor.processor.background.getARGB(), 0x00212121u);
+}
