@@ -64,11 +64,17 @@ std::optional<juce::String> readPresetText (const juce::File& file)
     juce::MemoryBlock data;
     stream.readIntoMemoryBlock (data, (ssize_t)UntrustedInput::maxPresetFileBytes + 1);
 
-    if ((juce::int64)data.getSize() > UntrustedInput::maxPresetFileBytes)
+    const auto size = (int)data.getSize();
+
+    if (size > UntrustedInput::maxPresetFileBytes)
         return {};
 
+    // The decoder may look a few bytes beyond a sequence cut short at the end; a zero there
+    // stops it inside the block.
+    data.append ("\0\0\0\0", 4);
+
     // Like juce::XmlDocument reading a file: UTF-8, or UTF-16 behind a byte order mark.
-    return juce::String::createStringFromData (data.getData(), (int)data.getSize());
+    return juce::String::createStringFromData (data.getData(), size);
 }
 } // namespace
 

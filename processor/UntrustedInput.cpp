@@ -104,9 +104,21 @@ bool checkVar (juce::MemoryInputStream& in, int depth)
         }
 
         case markerString:
+        {
+            // The framework decodes the stated bytes with no terminator behind them, so a
+            // sequence cut short at the end would be read past the data.
+            const auto length = (int)juce::jmin ((juce::int64)numBytes - 1, in.getNumBytesRemaining());
+            const auto* text = static_cast<const char*> (in.getData()) + in.getPosition();
+
+            if (!juce::CharPointer_UTF8::isValidString (text, length))
+                return false;
+
+            in.skipNextBytes (length);
+            return true;
+        }
+
         default:
-            // Strings are read up to the stated size and other markers skip it; both stop at
-            // the end of the data.
+            // Other markers skip the stated size, stopping at the end of the data.
             in.skipNextBytes (numBytes - 1);
             return true;
     }
@@ -167,6 +179,15 @@ bool isSafePresetName (const juce::String& name)
 bool isSafeXmlText (const juce::String& text)
 {
     if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return false;
+
+    // A processing instruction followed by text inside an element sends the reader round in
+    // a loop for ever; only the declaration at the top is let through.
+    const auto body = text.trimStart().startsWith ("<?xml")
+                          ? text.trimStart().fromFirstOccurrenceOf ("?>", false, false)
+                          : text;
+
+    if (body.contains ("<?"))
         return false;
 
     // Counting every '<' that may open an element overestimates the nesting depth, which is

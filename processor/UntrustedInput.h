@@ -29,13 +29,15 @@ constexpr int maxTreeDepth = 32;
 bool isSafePresetName (const juce::String& name);
 
 /** True when the framework's XML reader can be given this text without risk: no document
-    type (and so no entities of its own) and at most maxPresetFileElements element tags. */
+    type (and so no entities of its own), no processing instruction but the XML declaration at
+    the top, and at most maxPresetFileElements element tags. */
 bool isSafeXmlText (const juce::String& text);
 
 /** True when juce::ValueTree::readFromStream can read these bytes with bounded time, memory
     and stack: every count and size it will act on fits in the bytes that follow it, trees
-    and arrays nest at most maxTreeDepth deep, and no count is the one value whose negation
-    overflows. Reads exactly the bytes the framework's reader would read, in the same way. */
+    and arrays nest at most maxTreeDepth deep, no count is the one value whose negation
+    overflows, and every text value is whole UTF-8. Reads exactly the bytes the framework's
+    reader would read, in the same way. */
 bool isSafeTreeData (const void* data, size_t numBytes);
 
 /** The text of a value as juce::var::toString gives it, except that a NaN double, which the

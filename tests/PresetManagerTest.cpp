@@ -205,6 +205,8 @@ TEST_F (PresetFolderTest, FilesThatAreNoPresetChangeNothing)
           "<!DOCTYPE Parameters [<!ENTITY a \"&a;\">]><Parameters name=\"&a;\" bucket=\"3\"/>" },
         { "a document type that names another file",
           "<!DOCTYPE Parameters SYSTEM \"/etc/passwd\"><Parameters name=\"&x;\" bucket=\"3\"/>" },
+        { "a processing instruction before text, which the reader loops on for ever",
+          "<Parameters name=\"Loop\" bucket=\"3\"><?x?>text</Parameters>" },
         { "nesting twenty thousand deep", "<Parameters name=\"Deep\" bucket=\"3\">" + deep },
         { "larger than any preset",
           "<Parameters name=\"Large\" bucket=\"3\" padding=\"" +

@@ -345,6 +345,14 @@ TEST (SavedState, HostileDataIsRefusedQuicklyAndChangesNothing)
                                                    }
                                                })) },
         { "trees nested a hundred thousand deep", nestedTrees (100000) },
+        { "text that ends inside a character", onePropertyOfBytes (craft (
+                                                   [] (juce::MemoryOutputStream& s)
+                                                   {
+                                                       s.writeCompressedInt (3);
+                                                       s.writeByte (5);
+                                                       s.writeByte ('a');
+                                                       s.writeByte ((char)0xf0);
+                                                   })) },
         { "a count whose negation overflows",
           craft (
               [] (juce::MemoryOutputStream& s)
