@@ -190,19 +190,37 @@ bool isSafeXmlText (const juce::String& text)
     if (body.contains ("<?"))
         return false;
 
-    // Counting every '<' that may open an element overestimates the nesting depth, which is
-    // what the reader's recursion follows.
     int tags = 0;
 
     for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
-        if (p.getAndAdvance() != '<')
-            continue;
+        const auto c = p.getAndAdvance();
 
-        const auto next = *p;
+        if (c == '<')
+        {
+            // Counting every '<' that may open an element overestimates the nesting depth,
+            // which is what the reader's recursion follows.
+            const auto next = *p;
 
-        if (next != '/' && next != '?' && next != '!' && ++tags > maxPresetFileElements)
-            return false;
+            if (next != '/' && next != '?' && next != '!' && ++tags > maxPresetFileElements)
+                return false;
+        }
+        else if (c == '&')
+        {
+            // The reader steps over the character that ends a numeric reference whatever it
+            // is, the end of the text included; so every '&' must open a whole reference.
+            auto end = p;
+            int length = 0;
+
+            while (length <= 32 && (juce::CharacterFunctions::isLetterOrDigit (*end) || *end == '#'))
+            {
+                ++end;
+                ++length;
+            }
+
+            if (length == 0 || *end != ';')
+                return false;
+        }
     }
 
     return true;

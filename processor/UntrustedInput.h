@@ -30,7 +30,8 @@ bool isSafePresetName (const juce::String& name);
 
 /** True when the framework's XML reader can be given this text without risk: no document
     type (and so no entities of its own), no processing instruction but the XML declaration at
-    the top, and at most maxPresetFileElements element tags. */
+    the top, no '&' that does not open a whole reference, and at most maxPresetFileElements
+    element tags. */
 bool isSafeXmlText (const juce::String& text);
 
 /** True when juce::ValueTree::readFromStream can read these bytes with bounded time, memory

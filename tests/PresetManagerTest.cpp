@@ -207,6 +207,8 @@ TEST_F (PresetFolderTest, FilesThatAreNoPresetChangeNothing)
           "<!DOCTYPE Parameters SYSTEM \"/etc/passwd\"><Parameters name=\"&x;\" bucket=\"3\"/>" },
         { "a processing instruction before text, which the reader loops on for ever",
           "<Parameters name=\"Loop\" bucket=\"3\"><?x?>text</Parameters>" },
+        { "a reference cut off by the end of the text, which the reader steps over",
+          "<Parameters name=\"Cut\" bucket=\"3\">&#x41" },
         { "nesting twenty thousand deep", "<Parameters name=\"Deep\" bucket=\"3\">" + deep },
         { "larger than any preset",
           "<Parameters name=\"Large\" bucket=\"3\" padding=\"" +
@@ -229,7 +231,7 @@ TEST_F (PresetFolderTest, AnyWellFormedParametersDocumentLoads)
           "<?xml version=\"1.0\"?>\n<!-- hand-made -->\n<Parameters  extra=\"1\" bucket=\"9\"\n "
           "name=\"Loose\"/>" },
         { "children and text inside",
-          "<Parameters name=\"Loose\" bucket=\"9\"><child a=\"1\"/>text</Parameters>" },
+          "<Parameters name=\"Loose\" bucket=\"9\"><child a=\"1\"/>text &amp; &#x41; &#65;</Parameters>" },
     };
 
     for (const auto& [what, text] : cases)
