@@ -34,12 +34,12 @@ const juce::Identifier zKey{ "z" };
 
 float floatOf (const juce::var& value)
 {
-    return static_cast<float> (static_cast<double> (value));
+    return static_cast<float> (UntrustedInput::numberOf (value));
 }
 
 int nearestIntOf (const juce::var& value)
 {
-    return juce::roundToInt (static_cast<double> (value));
+    return juce::roundToInt (UntrustedInput::numberOf (value));
 }
 
 juce::Colour colourOf (const juce::var& value)
@@ -140,7 +140,7 @@ void PresetManager::applyState (const juce::ValueTree& tree)
         p.background = colourOf (tree[backgroundKey]);
     }
 
-    p.rainbow.store (static_cast<bool> (tree[rainbowKey]));
+    p.rainbow.store (UntrustedInput::flagOf (tree[rainbowKey]));
     p.cameraPosition.store (floatOf (tree[cameraPositionKey]));
     p.x.store (floatOf (tree[xKey]));
     p.y.store (floatOf (tree[yKey]));

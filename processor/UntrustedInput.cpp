@@ -242,4 +242,58 @@ juce::String textOf (const juce::var& value)
 
     return value.toString();
 }
+
+double numberOf (const juce::var& value)
+{
+    if (!value.isString())
+        return static_cast<double> (value);
+
+    const auto text = value.toString();
+    juce::String bounded;
+    bounded.preallocateBytes (text.getNumBytesAsUTF8());
+
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        bounded << c;
+
+        if (c != 'e' && c != 'E')
+            continue;
+
+        if (*p == '-' || *p == '+')
+            bounded << p.getAndAdvance();
+
+        const auto start = p;
+        int significantDigits = 0;
+
+        for (; p.isDigit(); ++p)
+            if (significantDigits > 0 || *p != '0')
+                ++significantDigits;
+
+        // Three nines are past every double's exponent range, in either direction.
+        bounded << (significantDigits > 8 ? juce::String ("999") : juce::String (start, p));
+    }
+
+    return bounded.getDoubleValue();
+}
+
+bool flagOf (const juce::var& value)
+{
+    if (!value.isString())
+        return static_cast<bool> (value);
+
+    const auto text = value.toString().trim();
+
+    // The framework reads the leading integer with wrap-around and tests it against zero.
+    juce::uint32 leadingInteger = 0;
+    auto p = text.getCharPointer();
+
+    if (*p == '-')
+        ++p;
+
+    for (; p.isDigit(); ++p)
+        leadingInteger = leadingInteger * 10 + (juce::uint32) (*p - '0');
+
+    return leadingInteger != 0 || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes");
+}
 } // namespace UntrustedInput

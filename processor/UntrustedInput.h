@@ -44,4 +44,13 @@ bool isSafeTreeData (const void* data, size_t numBytes);
 /** The text of a value as juce::var::toString gives it, except that a NaN double, which the
     framework's number printer converts to int on the way (undefined behaviour), reads "nan". */
 juce::String textOf (const juce::var& value);
+
+/** The value as a double, as juce::var converts it, except that a text whose exponent has more
+    digits than an int holds (which the framework's parser overflows on) reads as that
+    exponent's limit: infinity or zero. */
+double numberOf (const juce::var& value);
+
+/** The value as a bool, as juce::var converts it, without the overflow the framework's text
+    to int conversion has on "-2147483648". */
+bool flagOf (const juce::var& value);
 } // namespace UntrustedInput

@@ -442,3 +442,37 @@ TEST (SavedState, StoredStatesStillRestore)
     EXPECT_EQ (processor.processor.colours[1].getARGB(), 0x0a112233u);
     EXPECT_EQ (processor.processor.background.getARGB(), 0x00212121u);
 }
+
+TEST (SavedState, TextValuesConvertAsTheFrameworkConvertsThem)
+{
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<const char*, float>> numbers{
+        { "2.5e1", 25.0f },        { " -0.75", -0.75f },         { "1e0000000000003", 1000.0f },
+        { "abc", 0.0f },           { "1e9999999999", infinity }, { "-1e99999999999999", -infinity },
+        { "1e-9999999999", 0.0f }, { "inf", infinity },
+    };
+
+    const std::vector<std::pair<const char*, bool>> flags{
+        { "1", true },     { "0", false },   { "-2147483648", true }, { "4294967296", false },
+        { " Yes ", true }, { "TRUE", true }, { "no", false },         { "", false },
+    };
+
+    Processor processor;
+    PresetManager manager (&processor);
+
+    for (const auto& [text, expected] : numbers)
+    {
+        juce::ValueTree tree ("Parameters");
+        tree.setProperty ("history", text, nullptr);
+        manager.applyState (tree);
+        EXPECT_EQ (processor.history.load(), expected) << text;
+    }
+
+    for (const auto& [text, expected] : flags)
+    {
+        juce::ValueTree tree ("Parameters");
+        tree.setProperty ("rainbow", text, nullptr);
+        manager.applyState (tree);
+        EXPECT_EQ (processor.rainbow.load(), expected) << text;
+    }
+}
