@@ -1,6 +1,7 @@
 #include "processor/UntrustedInput.h"
 
 #include <cmath>
+#include <set>
 
 namespace UntrustedInput
 {
@@ -144,9 +145,17 @@ TreeCheck checkTree (juce::MemoryInputStream& in, int depth)
     if (numProperties > in.getNumBytesRemaining())
         return TreeCheck::refused;
 
+    // The framework's writer never repeats a name. A repeated one is compared with the value
+    // it replaces, and comparing two empty binary values passes a null pointer to memcmp.
+    std::set<juce::String> names;
+
     for (int i = 0; i < numProperties; ++i)
-        if (in.readString().isNotEmpty() && !checkVar (in, depth + 1))
+    {
+        const auto name = in.readString();
+
+        if (name.isNotEmpty() && (!names.insert (name).second || !checkVar (in, depth + 1)))
             return TreeCheck::refused;
+    }
 
     int numChildren = 0;
 

@@ -353,6 +353,21 @@ TEST (SavedState, HostileDataIsRefusedQuicklyAndChangesNothing)
                                                        s.writeByte ('a');
                                                        s.writeByte ((char)0xf0);
                                                    })) },
+        { "a property name given twice", craft (
+                                             [] (juce::MemoryOutputStream& s)
+                                             {
+                                                 s.writeString ("Parameters");
+                                                 s.writeCompressedInt (2);
+
+                                                 for (int i = 0; i < 2; ++i)
+                                                 {
+                                                     s.writeString ("name");
+                                                     s.writeCompressedInt (1);
+                                                     s.writeByte (8);
+                                                 }
+
+                                                 s.writeCompressedInt (0);
+                                             }) },
         { "a count whose negation overflows",
           craft (
               [] (juce::MemoryOutputStream& s)
