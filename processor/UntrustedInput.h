@@ -37,8 +37,8 @@ bool isSafeXmlText (const juce::String& text);
 /** True when juce::ValueTree::readFromStream can read these bytes with bounded time, memory
     and stack: every count and size it will act on fits in the bytes that follow it, trees
     and arrays nest at most maxTreeDepth deep, no count is the one value whose negation
-    overflows, no tree repeats a property name, and every text value is whole UTF-8. Reads exactly the bytes the framework's
-    reader would read, in the same way. */
+    overflows, no tree repeats a property name, and every text value is whole UTF-8. Reads
+    exactly the bytes the framework's reader would read, in the same way. */
 bool isSafeTreeData (const void* data, size_t numBytes);
 
 /** The text of a value as juce::var::toString gives it, except that a NaN double, which the
