@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/PresetManager.h"
 #include "processor/Processor.h"
 
 #include <fstream>
@@ -52,6 +53,7 @@ public:
     int editorHeight = 542;          // message thread
     juce::Value selectedColourIndex; // 0 to 6, shared with the colour buttons; message thread
     Processor processor;
+    PresetManager presetManager{ processor };
 
 private:
     void openLog();
