@@ -1,4 +1,5 @@
-// Prints the figures of the audio path and of one analysis frame. Timings are the minimum
+// Prints the figures of the audio path, of one analysis frame and of one view frame's
+// preparation on the CPU. Timings are the minimum
 // over repeated runs, which is the most repeatable figure on a shared machine.
 
 #include "editor/ViewMath.h"
@@ -130,6 +131,7 @@ double referenceMilliseconds (int numBands)
 
     return seconds * 1.0e3;
 }
+
 /** One rendered frame's work on the CPU: every band's points placed, smoothed, turned into
     device units and coloured. */
 double slicePreparationMicroseconds (int numBands, bool rainbow)
