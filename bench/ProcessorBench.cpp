@@ -1,6 +1,6 @@
 // Prints the figures of the audio path, of one analysis frame and of one view frame's
-// preparation on the CPU. Timings are the minimum
-// over repeated runs, which is the most repeatable figure on a shared machine.
+// preparation on the CPU. Timings are the minimum over repeated runs, which is the most
+// repeatable figure on a shared machine.
 
 #include "editor/ViewMath.h"
 #include "processor/OrvalisProcessor.h"
