@@ -155,7 +155,8 @@ private:
 
     // The render thread must not touch the controls; these copies follow them. Every writer
     // of the slider's value or the toggle's state goes through the two setters above or the
-    // handlers. M writes, R reads.
+    // handlers: code outside the view sets the toggle with juce::sendNotification, so that
+    // onRainbowClicked runs. M writes, R reads.
     std::atomic<float> convergenceFromSlider{ 0.078f };
     std::atomic<bool> rainbowFromToggle{ false };
 
