@@ -17,6 +17,9 @@ scripts/build.sh
 echo "== Benchmark figures"
 build/bench/BrightvaneBench
 
+echo "== View frames per second (Xvfb, Mesa's software renderer)"
+xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/BrightvaneViewBench
+
 echo "== Tests (Release)"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build -j"$jobs" --output-on-failure
 

@@ -59,7 +59,12 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
         if (std::getenv ("DISPLAY") != nullptr)
+        {
+            // Xlib is loaded when the desktop opens the display; before that the handler would
+            // go nowhere.
+            juce::Desktop::getInstance();
             juce::X11Symbols::getInstance()->xSetErrorHandler (ignoreXErrors);
+        }
 
         result = RUN_ALL_TESTS();
     }
