@@ -52,9 +52,9 @@ void OrvalisProcessor::releaseResources() {}
 
 void OrvalisProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    if (auto* playHead = getPlayHead())
+    if (auto* currentPlayHead = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        if (const auto position = currentPlayHead->getPosition())
             processor.isPlaying.store (position->getIsPlaying());
     }
     else
