@@ -1,6 +1,8 @@
-// Prints the figures of the audio path and of one analysis frame. Timings are the minimum
-// over repeated runs, which is the most repeatable figure on a shared machine.
+// Prints the figures of the audio path, of one analysis frame and of one view frame's
+// preparation on the CPU. Timings are the minimum over repeated runs, which is the most
+// repeatable figure on a shared machine.
 
+#include "editor/ViewMath.h"
 #include "processor/OrvalisProcessor.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -129,6 +131,40 @@ double referenceMilliseconds (int numBands)
 
     return seconds * 1.0e3;
 }
+
+/** One rendered frame's work on the CPU: every band's points placed, smoothed, turned into
+    device units and coloured. */
+double slicePreparationMicroseconds (int numBands, bool rainbow)
+{
+    std::vector<AnalysisPoint> frame;
+    juce::Random random (4);
+
+    for (int i = 0; i < numBands; ++i)
+        frame.push_back (
+            { random.nextFloat() * 0.1f, random.nextFloat() * 0.1f, random.nextFloat() * 2.0f - 1.0f });
+
+    std::vector<SmoothedPoint> smoothed;
+    ViewMath::FrameSettings settings;
+    settings.width = 608.0f;
+    settings.height = 462.0f;
+    settings.energy = -500;
+    settings.convergence = 0.09f;
+    settings.rainbow = rainbow;
+    settings.colours = { juce::Colour (0xff470252), juce::Colour (0xff15008e), juce::Colour (0xff0a97a5),
+                         juce::Colour (0xff0abbe1), juce::Colour (0xff4ace0b), juce::Colour (0xffffe419) };
+    ViewMath::SliceData slice;
+    slice.reserve (numBands);
+    constexpr int framesPerRun = 1000;
+
+    const auto seconds = minimumSeconds (50,
+                                         [&]
+                                         {
+                                             for (int f = 0; f < framesPerRun; ++f)
+                                                 ViewMath::prepareSlice (frame, smoothed, settings, slice);
+                                         });
+
+    return seconds * 1.0e6 / framesPerRun;
+}
 } // namespace
 
 int main()
@@ -147,6 +183,10 @@ int main()
                      "reference %.2f\n",
                      numBands, SampleWindow::length, reference, frame / reference);
     }
+
+    for (const bool rainbow : { false, true })
+        std::printf ("view frame preparation, 100 bands (%s): %.2f us\n", rainbow ? "rainbow" : "gradient",
+                     slicePreparationMicroseconds (100, rainbow));
 
     return 0;
 }

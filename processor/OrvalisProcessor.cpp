@@ -1,6 +1,7 @@
 #include "processor/OrvalisProcessor.h"
 
 #include "editor/OrvalisEditor.h"
+#include "processor/UntrustedInput.h"
 
 OrvalisProcessor::OrvalisProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -51,9 +52,9 @@ void OrvalisProcessor::releaseResources() {}
 
 void OrvalisProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    if (auto* playHead = getPlayHead())
+    if (auto* currentPlayHead = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        if (const auto position = currentPlayHead->getPosition())
             processor.isPlaying.store (position->getIsPlaying());
     }
     else
@@ -112,9 +113,30 @@ const juce::String OrvalisProcessor::getProgramName (int)
 
 void OrvalisProcessor::changeProgramName (int, const juce::String&) {}
 
-void OrvalisProcessor::getStateInformation (juce::MemoryBlock&) {}
+void OrvalisProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ValueTree tree (PresetManager::treeType);
+    presetManager.writeState (tree, presetManager.presetName);
 
-void OrvalisProcessor::setStateInformation (const void*, int) {}
+    // Writes from the block's start; the stream trims the block to what it wrote when it goes.
+    juce::MemoryOutputStream stream (destData, false);
+    tree.writeToStream (stream);
+}
+
+void OrvalisProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0 || !UntrustedInput::isSafeTreeData (data, (size_t)sizeInBytes))
+        return;
+
+    juce::MemoryInputStream stream (data, (size_t)sizeInBytes, false);
+    const auto tree = juce::ValueTree::readFromStream (stream);
+
+    if (!tree.isValid())
+        return;
+
+    presetManager.applyState (tree);
+    presetManager.presetName = UntrustedInput::textOf (tree["name"]);
+}
 
 bool OrvalisProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/PresetManager.h"
 #include "processor/Processor.h"
 
 #include <fstream>
@@ -39,7 +40,13 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** Replaces destData with the settings tree in binary form, named after the current
+        preset. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Applies a settings tree in binary form and takes its name as the current preset name.
+        Data that is not a tree, or that could not be read safely, changes nothing; a tree of
+        another type changes only the name. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Only a main input of exactly two channels is accepted; outputs are not examined. */
@@ -52,6 +59,7 @@ public:
     int editorHeight = 542;          // message thread
     juce::Value selectedColourIndex; // 0 to 6, shared with the colour buttons; message thread
     Processor processor;
+    PresetManager presetManager{ &processor }; // after processor, which it loads the start-up preset into
 
 private:
     void openLog();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test: the Release suite, then the
-# same suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
-# With --quick only the Release suite runs.
+# Sets up the machine, builds everything and runs every test: the Release suite, the two
+# fuzzers for a minute each, then the Release suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. With --quick only the Release suite runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,12 +17,18 @@ scripts/build.sh
 echo "== Benchmark figures"
 build/bench/BrightvaneBench
 
+echo "== View frames per second (Xvfb, Mesa's software renderer)"
+xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/BrightvaneViewBench
+
 echo "== Tests (Release)"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build -j"$jobs" --output-on-failure
 
 if [ "$quick" -eq 1 ]; then
     exit 0
 fi
+
+echo "== Fuzzing"
+scripts/fuzz.sh 60
 
 echo "== Tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIGHTVANE_SANITIZE=ON \

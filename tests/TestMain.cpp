@@ -77,10 +77,13 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-        // The symbols are otherwise loaded only with the first window, and until then
-        // the setter does nothing.
-        if (std::getenv ("DISPLAY") != nullptr && juce::X11Symbols::getInstance()->loadAllSymbols())
+        if (std::getenv ("DISPLAY") != nullptr)
+        {
+            // Xlib is loaded when the desktop opens the display; before that the handler would
+            // go nowhere.
+            juce::Desktop::getInstance();
             juce::X11Symbols::getInstance()->xSetErrorHandler (ignoreXErrors);
+        }
 
         result = RUN_ALL_TESTS();
         pinLoadedLibraries();

@@ -1,0 +1,223 @@
+#include "processor/PresetManager.h"
+
+#include "BinaryData.h"
+#include "processor/Processor.h"
+#include "processor/UntrustedInput.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+const juce::File presetFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                                    .getChildFile ("Farrowdale Audio")
+                                    .getChildFile ("Orvalis");
+
+namespace
+{
+const juce::Identifier nameKey{ "name" };
+const juce::Identifier bucketKey{ "bucket" };
+const juce::Identifier energyKey{ "energy" };
+const juce::Identifier historyKey{ "history" };
+const juce::Identifier convergenceKey{ "convergence" };
+const juce::Identifier intervalKey{ "interval" };
+const std::array<juce::Identifier, 6> colourKeys{ juce::Identifier ("color0"), juce::Identifier ("color1"),
+                                                  juce::Identifier ("color2"), juce::Identifier ("color3"),
+                                                  juce::Identifier ("color4"), juce::Identifier ("color5") };
+const juce::Identifier backgroundKey{ "background" };
+const juce::Identifier rainbowKey{ "rainbow" };
+const juce::Identifier cameraPositionKey{ "cameraPosition" };
+const juce::Identifier xKey{ "x" };
+const juce::Identifier yKey{ "y" };
+const juce::Identifier zKey{ "z" };
+
+float floatOf (const juce::var& value)
+{
+    return static_cast<float> (UntrustedInput::numberOf (value));
+}
+
+int nearestIntOf (const juce::var& value)
+{
+    return juce::roundToInt (UntrustedInput::numberOf (value));
+}
+
+juce::Colour colourOf (const juce::var& value)
+{
+    return juce::Colour::fromString (UntrustedInput::textOf (value));
+}
+
+/** The file's whole text, or nothing when it is not a regular file (a folder, a pipe that
+    would block, a device that never ends) or is larger than any preset. */
+std::optional<juce::String> readPresetText (const juce::File& file)
+{
+    std::error_code error;
+
+    if (!std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
+        return {};
+
+    juce::FileInputStream stream (file);
+
+    if (!stream.openedOk())
+        return {};
+
+    juce::MemoryBlock data;
+    stream.readIntoMemoryBlock (data, (ssize_t)UntrustedInput::maxPresetFileBytes + 1);
+
+    const auto size = (int)data.getSize();
+
+    if (size > UntrustedInput::maxPresetFileBytes)
+        return {};
+
+    // The decoder may look a few bytes beyond a sequence cut short at the end; a zero there
+    // stops it inside the block.
+    data.append ("\0\0\0\0", 4);
+
+    // Like juce::XmlDocument reading a file: UTF-8, or UTF-16 behind a byte order mark.
+    return juce::String::createStringFromData (data.getData(), size);
+}
+} // namespace
+
+PresetManager::PresetManager (Processor* processorToUse)
+    : processor (processorToUse)
+{
+    jassert (processor != nullptr);
+
+    // A folder that cannot be created only matters when a preset is saved.
+    presetFolder.createDirectory();
+    loadPreset ("1:Hello World");
+}
+
+void PresetManager::writeState (juce::ValueTree& tree, const juce::String& name) const
+{
+    auto& p = *processor;
+
+    tree.setProperty (nameKey, name, nullptr);
+    tree.setProperty (bucketKey, p.bucket.load(), nullptr);
+    tree.setProperty (energyKey, p.energy.load(), nullptr);
+    tree.setProperty (historyKey, (double)p.history.load(), nullptr);
+    tree.setProperty (convergenceKey, (double)p.convergence.load(), nullptr);
+    tree.setProperty (intervalKey, (double)p.interval.load(), nullptr);
+
+    {
+        const juce::ScopedLock colourScope (p.colourLock);
+
+        for (size_t i = 0; i < colourKeys.size(); ++i)
+            tree.setProperty (colourKeys[i], p.colours[i].toString(), nullptr);
+
+        tree.setProperty (backgroundKey, p.background.toString(), nullptr);
+    }
+
+    tree.setProperty (rainbowKey, p.rainbow.load(), nullptr);
+    tree.setProperty (cameraPositionKey, (double)p.cameraPosition.load(), nullptr);
+    tree.setProperty (xKey, (double)p.x.load(), nullptr);
+    tree.setProperty (yKey, (double)p.y.load(), nullptr);
+    tree.setProperty (zKey, (double)p.z.load(), nullptr);
+}
+
+void PresetManager::applyState (const juce::ValueTree& tree)
+{
+    if (!tree.isValid() || !tree.hasType (treeType))
+        return;
+
+    auto& p = *processor;
+
+    // The band count is stored as it is; the filter bank bounds what it builds.
+    const auto bucket = nearestIntOf (tree[bucketKey]);
+    p.bucket.store (bucket);
+    p.filterBank.numBands.store (bucket);
+    p.energy.store (nearestIntOf (tree[energyKey]));
+    p.history.store (floatOf (tree[historyKey]));
+    p.convergence.store (floatOf (tree[convergenceKey]));
+    p.interval.store (floatOf (tree[intervalKey]));
+
+    {
+        const juce::ScopedLock colourScope (p.colourLock);
+
+        for (size_t i = 0; i < colourKeys.size(); ++i)
+            p.colours[i] = colourOf (tree[colourKeys[i]]);
+
+        p.background = colourOf (tree[backgroundKey]);
+    }
+
+    p.rainbow.store (UntrustedInput::flagOf (tree[rainbowKey]));
+    p.cameraPosition.store (floatOf (tree[cameraPositionKey]));
+    p.x.store (floatOf (tree[xKey]));
+    p.y.store (floatOf (tree[yKey]));
+    p.z.store (floatOf (tree[zKey]));
+
+    presetName = UntrustedInput::textOf (tree[nameKey]);
+
+    // Last, so that a thread that sees the flag also sees every setting above.
+    p.stateChanged.store (true);
+}
+
+void PresetManager::loadPreset (const juce::String& message)
+{
+    const juce::ScopedLock scope (lock);
+
+    const auto name = message.fromFirstOccurrenceOf (":", false, false);
+
+    if (name.isEmpty())
+        return;
+
+    const auto itemId = message.upToFirstOccurrenceOf (":", false, false).getIntValue();
+
+    if (itemId < firstUserItemId)
+        loadFactoryPreset (name);
+    else
+        loadUserPreset (name);
+}
+
+void PresetManager::loadFactoryPreset (const juce::String& name)
+{
+    // Parsed anew on every load: nothing of the list stays in memory.
+    const auto presets = juce::ValueTree::fromXml (
+        juce::String::fromUTF8 (BinaryData::FactoryPresets_xml, BinaryData::FactoryPresets_xmlSize));
+
+    applyState (presets.getChildWithProperty (nameKey, name));
+}
+
+void PresetManager::loadUserPreset (const juce::String& name)
+{
+    if (!UntrustedInput::isSafePresetName (name))
+        return;
+
+    const auto file = presetFolder.getChildFile (name + ".preset");
+
+    if (file.getParentDirectory() != presetFolder)
+        return;
+
+    const auto text = readPresetText (file);
+
+    if (!text.has_value() || !UntrustedInput::isSafeXmlText (*text))
+        return;
+
+    // Built from the text, the document has no way to read further files.
+    if (const auto xml = juce::XmlDocument (*text).getDocumentElement())
+        applyState (juce::ValueTree::fromXml (*xml));
+}
+
+bool PresetManager::savePreset (const juce::File& file) const
+{
+    const auto name = file.getFileNameWithoutExtension();
+
+    if (file.getParentDirectory() != presetFolder || !UntrustedInput::isSafePresetName (name))
+        return false;
+
+    juce::ValueTree tree (treeType);
+    writeState (tree, name);
+
+    // The framework prints a NaN double through an undefined conversion; the text it would
+    // give is written instead. A NaN can only come from a restored state.
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto key = tree.getPropertyName (i);
+
+        if (tree[key].isDouble() && std::isnan (static_cast<double> (tree[key])))
+            tree.setProperty (key, UntrustedInput::textOf (tree[key]), nullptr);
+    }
+
+    const auto xml = tree.createXml();
+    return xml != nullptr && xml->writeTo (file);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+struct Processor;
+
+/** The folder of the user's preset files: "Farrowdale Audio/Orvalis" in the documents folder.
+    Built during static initialisation, so its path is fixed for the life of the process; every
+    PresetManager creates the folder on disk. */
+extern const juce::File presetFolder;
+
+/** The store of the settings: turns the settings of a Processor into the settings tree and
+    back, loads factory and user presets and saves preset files.
+
+    The settings tree has the type "Parameters" and 18 properties in a fixed order; the same
+    tree is the saved plug-in state (binary form) and a preset file (XML form).
+*/
+class PresetManager
+{
+public:
+    /** The type of the settings tree. */
+    static inline const juce::Identifier treeType{ "Parameters" };
+
+    /** Item ids from this one up name user preset files; below it, factory presets. */
+    static constexpr int firstUserItemId = 100;
+
+    /** Creates the preset folder and loads the factory preset "Hello World" into the given
+        Processor, which must outlive this object. Message thread (or the thread that builds
+        the plug-in instance). */
+    explicit PresetManager (Processor* processorToUse);
+
+    /** Sets the 18 settings properties, in their order, on a tree the caller has created with
+        the type "Parameters", with the given name as "name". Any thread that saves state. */
+    void writeState (juce::ValueTree& tree, const juce::String& name) const;
+
+    /** Applies a settings tree to the Processor and takes its "name" as the current preset
+        name, then sets stateChanged. A tree that is invalid or of another type changes
+        nothing. Values are stored as they are, without clamping. */
+    void applyState (const juce::ValueTree& tree);
+
+    /** Loads the preset that a preset message ("id:name") names, holding `lock` throughout:
+        a factory preset for ids below firstUserItemId, else the user file "name.preset" in
+        the preset folder. A name that would leave the folder, a missing or unreadable file
+        or an unknown factory name changes nothing. Message thread. */
+    void loadPreset (const juce::String& message);
+
+    /** Writes the current settings as a preset file named after the file (without its
+        extension) and returns true when the file was written. A file that is not directly
+        inside the preset folder, or whose name could not be loaded back, is refused (false).
+        presetName is left as it was. Message thread. */
+    bool savePreset (const juce::File& file) const;
+
+    juce::String presetName;    // message thread
+    juce::CriticalSection lock; // held by loadPreset; the render thread only tries it
+    Processor* const processor;
+
+private:
+    void loadFactoryPreset (const juce::String& name);
+    void loadUserPreset (const juce::String& name);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};

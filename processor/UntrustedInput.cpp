@@ -1,0 +1,308 @@
+#include "processor/UntrustedInput.h"
+
+#include <cmath>
+#include <set>
+
+namespace UntrustedInput
+{
+namespace
+{
+// The type markers of juce::var's binary form (juce_Variant.cpp).
+enum VarMarker
+{
+    markerInt = 1,
+    markerBoolTrue = 2,
+    markerBoolFalse = 3,
+    markerDouble = 4,
+    markerString = 5,
+    markerInt64 = 6,
+    markerArray = 7,
+    markerBinary = 8
+};
+
+enum class TreeCheck
+{
+    refused,
+    invalidTree,
+    validTree
+};
+
+/** Reads a compressed int exactly as the framework does, but refuses the encoding of the
+    negated minimum int, whose negation inside the framework would overflow. */
+bool readCompressedInt (juce::MemoryInputStream& in, int& result)
+{
+    const auto start = in.getPosition();
+    const auto sizeByte = (juce::uint8)in.readByte();
+    const int numBytes = sizeByte & 0x7f;
+
+    if (sizeByte != 0 && numBytes <= 4 && (sizeByte & 0x80) != 0)
+    {
+        char bytes[4] = {};
+
+        if (in.read (bytes, numBytes) == numBytes && juce::ByteOrder::littleEndianInt (bytes) == 0x80000000u)
+            return false;
+    }
+
+    in.setPosition (start);
+    result = in.readCompressedInt();
+    return true;
+}
+
+/** Walks one value the way juce::var::readFromStream reads it. */
+bool checkVar (juce::MemoryInputStream& in, int depth)
+{
+    if (depth > maxTreeDepth)
+        return false;
+
+    int numBytes = 0;
+
+    if (!readCompressedInt (in, numBytes))
+        return false;
+
+    if (numBytes <= 0)
+        return true;
+
+    switch (in.readByte())
+    {
+        case markerInt:
+            in.readInt();
+            return true;
+
+        case markerInt64:
+            in.readInt64();
+            return true;
+
+        case markerDouble:
+            in.readDouble();
+            return true;
+
+        case markerBoolTrue:
+        case markerBoolFalse:
+            return true;
+
+        case markerBinary:
+            // The framework allocates the stated size before it reads.
+            if (numBytes - 1 > in.getNumBytesRemaining())
+                return false;
+
+            in.skipNextBytes (numBytes - 1);
+            return true;
+
+        case markerArray:
+        {
+            int count = 0;
+
+            // Past the end every element reads as void, so a count larger than the bytes
+            // left only costs time and memory.
+            if (!readCompressedInt (in, count) || count > in.getNumBytesRemaining())
+                return false;
+
+            for (int i = count; --i >= 0;)
+                if (!checkVar (in, depth + 1))
+                    return false;
+
+            return true;
+        }
+
+        case markerString:
+        {
+            // The framework decodes the stated bytes with no terminator behind them, so a
+            // sequence cut short at the end would be read past the data.
+            const auto length = (int)juce::jmin ((juce::int64)numBytes - 1, in.getNumBytesRemaining());
+            const auto* text = static_cast<const char*> (in.getData()) + in.getPosition();
+
+            if (!juce::CharPointer_UTF8::isValidString (text, length))
+                return false;
+
+            in.skipNextBytes (length);
+            return true;
+        }
+
+        default:
+            // Other markers skip the stated size, stopping at the end of the data.
+            in.skipNextBytes (numBytes - 1);
+            return true;
+    }
+}
+
+/** Walks one tree the way juce::ValueTree::readFromStream reads it. */
+TreeCheck checkTree (juce::MemoryInputStream& in, int depth)
+{
+    if (in.readString().isEmpty())
+        return TreeCheck::invalidTree;
+
+    if (depth > maxTreeDepth)
+        return TreeCheck::refused;
+
+    int numProperties = 0;
+
+    if (!readCompressedInt (in, numProperties))
+        return TreeCheck::refused;
+
+    if (numProperties < 0)
+        return TreeCheck::validTree;
+
+    if (numProperties > in.getNumBytesRemaining())
+        return TreeCheck::refused;
+
+    // The framework's writer never repeats a name. A repeated one is compared with the value
+    // it replaces, and comparing two empty binary values passes a null pointer to memcmp.
+    std::set<juce::String> names;
+
+    for (int i = 0; i < numProperties; ++i)
+    {
+        const auto name = in.readString();
+
+        if (name.isNotEmpty() && (!names.insert (name).second || !checkVar (in, depth + 1)))
+            return TreeCheck::refused;
+    }
+
+    int numChildren = 0;
+
+    // The framework reserves room for the stated number of children before reading any.
+    if (!readCompressedInt (in, numChildren) || numChildren > in.getNumBytesRemaining())
+        return TreeCheck::refused;
+
+    for (int i = 0; i < numChildren; ++i)
+    {
+        const auto child = checkTree (in, depth + 1);
+
+        if (child == TreeCheck::refused)
+            return TreeCheck::refused;
+
+        // The framework stops at the first child without a type.
+        if (child == TreeCheck::invalidTree)
+            break;
+    }
+
+    return TreeCheck::validTree;
+}
+} // namespace
+
+bool isSafePresetName (const juce::String& name)
+{
+    return name.isNotEmpty() && !name.containsAnyOf ("/\\") && name != "." && name != ".." &&
+           !juce::File::isAbsolutePath (name) && !name.startsWithChar ('~');
+}
+
+bool isSafeXmlText (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return false;
+
+    // A processing instruction followed by text inside an element sends the reader round in
+    // a loop for ever; only the declaration at the top is let through.
+    const auto body = text.trimStart().startsWith ("<?xml")
+                          ? text.trimStart().fromFirstOccurrenceOf ("?>", false, false)
+                          : text;
+
+    if (body.contains ("<?"))
+        return false;
+
+    int tags = 0;
+
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c == '<')
+        {
+            // Counting every '<' that may open an element overestimates the nesting depth,
+            // which is what the reader's recursion follows.
+            const auto next = *p;
+
+            if (next != '/' && next != '?' && next != '!' && ++tags > maxPresetFileElements)
+                return false;
+        }
+        else if (c == '&')
+        {
+            // The reader steps over the character that ends a numeric reference whatever it
+            // is, the end of the text included; so every '&' must open a whole reference.
+            auto end = p;
+            int length = 0;
+
+            while (length <= 32 && (juce::CharacterFunctions::isLetterOrDigit (*end) || *end == '#'))
+            {
+                ++end;
+                ++length;
+            }
+
+            if (length == 0 || *end != ';')
+                return false;
+        }
+    }
+
+    return true;
+}
+
+bool isSafeTreeData (const void* data, size_t numBytes)
+{
+    if (data == nullptr)
+        return numBytes == 0;
+
+    juce::MemoryInputStream in (data, numBytes, false);
+    return checkTree (in, 1) != TreeCheck::refused;
+}
+
+juce::String textOf (const juce::var& value)
+{
+    if (value.isDouble() && std::isnan (static_cast<double> (value)))
+        return "nan";
+
+    return value.toString();
+}
+
+double numberOf (const juce::var& value)
+{
+    if (!value.isString())
+        return static_cast<double> (value);
+
+    const auto text = value.toString();
+    juce::String bounded;
+    bounded.preallocateBytes (text.getNumBytesAsUTF8());
+
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        bounded << c;
+
+        if (c != 'e' && c != 'E')
+            continue;
+
+        if (*p == '-' || *p == '+')
+            bounded << p.getAndAdvance();
+
+        const auto start = p;
+        int significantDigits = 0;
+
+        for (; p.isDigit(); ++p)
+            if (significantDigits > 0 || *p != '0')
+                ++significantDigits;
+
+        // Three nines are past every double's exponent range, in either direction.
+        bounded << (significantDigits > 8 ? juce::String ("999") : juce::String (start, p));
+    }
+
+    return bounded.getDoubleValue();
+}
+
+bool flagOf (const juce::var& value)
+{
+    if (!value.isString())
+        return static_cast<bool> (value);
+
+    const auto text = value.toString().trim();
+
+    // The framework reads the leading integer with wrap-around and tests it against zero.
+    juce::uint32 leadingInteger = 0;
+    auto p = text.getCharPointer();
+
+    if (*p == '-')
+        ++p;
+
+    for (; p.isDigit(); ++p)
+        leadingInteger = leadingInteger * 10 + (juce::uint32) (*p - '0');
+
+    return leadingInteger != 0 || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes");
+}
+} // namespace UntrustedInput

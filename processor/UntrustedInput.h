@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Checks for data that comes from outside the plug-in (a host's saved state, a preset file,
+    a preset name) before the framework's readers see it.
+
+    JUCE's binary tree reader trusts the counts and sizes it reads: a few hostile bytes can make
+    it allocate gigabytes, loop for minutes or recurse until the stack runs out. Its XML reader
+    expands entities declared in a document type without limit and recurses once per nesting
+    level. These checks refuse such input up front, so that a refused input changes nothing,
+    while everything the plug-in itself writes passes unchanged.
+*/
+namespace UntrustedInput
+{
+/** Largest preset file that is read, in bytes. A saved preset is well under a kilobyte. */
+constexpr juce::int64 maxPresetFileBytes = 64 * 1024;
+
+/** Most element tags a preset file may hold. A saved preset holds one. */
+constexpr int maxPresetFileElements = 256;
+
+/** Deepest nesting of trees and arrays accepted in binary state data. A saved state has one
+    level. */
+constexpr int maxTreeDepth = 32;
+
+/** True when a preset name names a file directly inside the preset folder: not empty, no
+    path separator of any platform, not "." or "..", not absolute and not starting with "~"
+    (which the framework reads as a home folder). Colons and spaces are fine. */
+bool isSafePresetName (const juce::String& name);
+
+/** True when the framework's XML reader can be given this text without risk: no document
+    type (and so no entities of its own), no processing instruction but the XML declaration at
+    the top, no '&' that does not open a whole reference, and at most maxPresetFileElements
+    element tags. */
+bool isSafeXmlText (const juce::String& text);
+
+/** True when juce::ValueTree::readFromStream can read these bytes with bounded time, memory
+    and stack: every count and size it will act on fits in the bytes that follow it, trees
+    and arrays nest at most maxTreeDepth deep, no count is the one value whose negation
+    overflows, no tree repeats a property name, and every text value is whole UTF-8. Reads
+    exactly the bytes the framework's reader would read, in the same way. */
+bool isSafeTreeData (const void* data, size_t numBytes);
+
+/** The text of a value as juce::var::toString gives it, except that a NaN double, which the
+    framework's number printer converts to int on the way (undefined behaviour), reads "nan". */
+juce::String textOf (const juce::var& value);
+
+/** The value as a double, as juce::var converts it, except that a text whose exponent has more
+    digits than an int holds (which the framework's parser overflows on) reads as that
+    exponent's limit: infinity or zero. */
+double numberOf (const juce::var& value);
+
+/** The value as a bool, as juce::var converts it, without the overflow the framework's text
+    to int conversion has on "-2147483648". */
+bool flagOf (const juce::var& value);
+} // namespace UntrustedInput

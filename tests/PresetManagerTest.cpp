@@ -1,0 +1,324 @@
+#include "processor/PresetManager.h"
+#include "processor/Processor.h"
+#include "processor/UntrustedInput.h"
+#include "tests/SettingsSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+
+namespace
+{
+/** Every test starts with an empty preset folder under the temporary HOME and leaves none. */
+class PresetFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const juce::File home (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+        ASSERT_TRUE (home.getFileName().startsWith ("brightvane-test-")) << "not under a test HOME";
+        ASSERT_TRUE (presetFolder.isAChildOf (home));
+
+        presetFolder.deleteRecursively();
+        manager = std::make_unique<PresetManager> (&processor);
+        setUnusualSettings (processor, *manager);
+    }
+
+    void TearDown() override
+    {
+        presetFolder.getParentDirectory().deleteRecursively();
+    }
+
+    SettingsSnapshot snapshot() const
+    {
+        return SettingsSnapshot::of (processor, *manager);
+    }
+
+    static void writeFile (const juce::File& file, const juce::String& text)
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr));
+    }
+
+    static juce::String presetText (const juce::String& name, int bucket)
+    {
+        return "<Parameters name=\"" + name + "\" bucket=\"" + juce::String (bucket) + "\"/>";
+    }
+
+    mutable Processor processor;
+    std::unique_ptr<PresetManager> manager;
+};
+
+juce::String utf8 (const char* text)
+{
+    return juce::String (juce::CharPointer_UTF8 (text));
+}
+} // namespace
+
+TEST_F (PresetFolderTest, ConstructorCreatesTheFolderAndLoadsHelloWorld)
+{
+    EXPECT_TRUE (presetFolder.isDirectory());
+    EXPECT_TRUE (presetFolder.getFullPathName().endsWith ("Farrowdale Audio/Orvalis"));
+
+    Processor fresh;
+    PresetManager freshManager (&fresh);
+    EXPECT_EQ (freshManager.presetName, "Hello World");
+    EXPECT_EQ (fresh.bucket.load(), 75);
+    EXPECT_TRUE (fresh.stateChanged.load());
+}
+
+TEST_F (PresetFolderTest, MessagesLoadTheNamedPresetOrNothing)
+{
+    writeFile (presetFolder.getChildFile ("My Preset.preset"), presetText ("Stored Name", 11));
+    writeFile (presetFolder.getChildFile ("a:b.preset"), presetText ("Colon File", 12));
+    writeFile (presetFolder.getParentDirectory().getChildFile ("Escape.preset"), presetText ("Escaped", 13));
+    writeFile (presetFolder.getChildFile ("Sub").getChildFile ("Inner.preset"), presetText ("Inner", 14));
+    ASSERT_TRUE (presetFolder.getChildFile ("Dir.preset").createDirectory());
+
+    const auto outside = presetFolder.getParentDirectory().getChildFile ("Escape").getFullPathName();
+
+    const std::vector<std::pair<juce::String, std::optional<juce::String>>> cases{
+        { "7:Hello World", "Hello World" },
+        { "0:Hello World", "Hello World" },
+        { ":Hello World", "Hello World" },
+        { utf8 ("21:El Cl\xc3\xa1sico"), utf8 ("El Cl\xc3\xa1sico") },
+        { "1:hello world", std::nullopt },
+        { "no colon", std::nullopt },
+        { "1:", std::nullopt },
+        { "99:My Preset", std::nullopt },
+        { "100:My Preset", "Stored Name" },
+        { "100:a:b", "Colon File" },
+        { "250:My Preset", "Stored Name" },
+        { "100:Missing", std::nullopt },
+        { "100:Dir", std::nullopt },
+        { "100:Hello World", std::nullopt },
+        // Names that would leave the folder.
+        { "100:../Escape", std::nullopt },
+        { "100:Sub/Inner", std::nullopt },
+        { "100:Sub\\Inner", std::nullopt },
+        { "100:..", std::nullopt },
+        { "100:.", std::nullopt },
+        { "100:" + outside, std::nullopt },
+        { "100:~", std::nullopt },
+        { "100:~/Documents/Farrowdale Audio/Escape", std::nullopt },
+    };
+
+    for (const auto& [message, loadedName] : cases)
+    {
+        setUnusualSettings (processor, *manager);
+        const auto before = snapshot();
+        manager->loadPreset (message);
+
+        if (loadedName.has_value())
+        {
+            EXPECT_EQ (manager->presetName, *loadedName) << message;
+            EXPECT_TRUE (processor.stateChanged.load()) << message;
+        }
+        else
+        {
+            EXPECT_EQ (snapshot(), before) << message;
+        }
+    }
+}
+
+TEST_F (PresetFolderTest, SavedFileIsTheTreeInXmlAndLoadsBackExactly)
+{
+    for (const bool rainbow : { true, false })
+    {
+        manager->loadPreset ("1:Hello World");
+        processor.rainbow.store (rainbow);
+        processor.y.store (0.1f);
+        const auto file = presetFolder.getChildFile ("Saved One.preset");
+
+        ASSERT_TRUE (manager->savePreset (file));
+        EXPECT_EQ (manager->presetName, "Hello World");
+
+        const auto text = file.loadFileAsString();
+        EXPECT_TRUE (text.startsWith (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Parameters name=\"Saved One\""));
+        EXPECT_EQ (text.replace ("\r\n", "").indexOfAnyOf ("\r\n"), -1) << "every line ends in CR LF";
+        EXPECT_TRUE (text.contains ("bucket=\"75\""));
+        EXPECT_TRUE (text.contains ("energy=\"-500\""));
+        EXPECT_TRUE (text.contains ("history=\"500.0\""));
+        EXPECT_TRUE (text.contains ("convergence=\"0.09000000357627869\""));
+        EXPECT_TRUE (text.contains ("y=\"0.1000000014901161\""));
+        EXPECT_TRUE (text.contains ("color0=\"ff470252\""));
+        EXPECT_TRUE (text.contains (rainbow ? "rainbow=\"1\"" : "rainbow=\"0\""));
+
+        auto expected = snapshot();
+        expected.name = "Saved One";
+        expected.stateChanged = true;
+
+        manager->loadPreset ("1:Farrowdale");
+        processor.stateChanged.store (false);
+        manager->loadPreset ("100:Saved One");
+        EXPECT_EQ (snapshot(), expected);
+    }
+}
+
+TEST_F (PresetFolderTest, FactoryPresetsWithValuesOutsideTheUsualOnes)
+{
+    manager->loadPreset ("23:Farrowdale");
+    {
+        const juce::ScopedLock scope (processor.colourLock);
+
+        for (const auto& colour : processor.colours)
+            EXPECT_EQ (colour.getARGB(), 0x00d1ec3fu);
+
+        EXPECT_EQ (processor.background.getARGB(), 0x00212121u);
+    }
+    EXPECT_EQ (processor.cameraPosition.load(), -30.0f);
+
+    manager->loadPreset ("24:Neon Nites");
+    {
+        const juce::ScopedLock scope (processor.colourLock);
+        EXPECT_EQ (processor.background.getARGB(), 0u);
+        EXPECT_EQ (processor.colours[0].getAlpha(), 0xff);
+    }
+
+    manager->loadPreset ("8:Amped");
+    EXPECT_EQ (processor.cameraPosition.load(), -36.1f);
+}
+
+TEST_F (PresetFolderTest, FilesThatAreNoPresetChangeNothing)
+{
+    juce::String deep;
+
+    for (int i = 0; i < 20000; ++i)
+        deep << "<a>";
+
+    const std::vector<std::pair<const char*, juce::String>> cases{
+        { "empty", "" },
+        { "not XML", "bucket=75" },
+        { "an element never closed", "<Parameters name=\"Open\" bucket=\"3\">" },
+        { "an attribute without a value", "<Parameters name=\"Bare\" bucket/>" },
+        { "another root", "<Presets name=\"Other\" bucket=\"3\"/>" },
+        { "entities of its own",
+          "<!DOCTYPE Parameters [<!ENTITY a \"&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY b "
+          "\"&c;&c;&c;&c;&c;&c;&c;&c;\">"
+          "<!ENTITY c \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\">]><Parameters name=\"&a;\" bucket=\"3\"/>" },
+        { "an entity that names itself",
+          "<!DOCTYPE Parameters [<!ENTITY a \"&a;\">]><Parameters name=\"&a;\" bucket=\"3\"/>" },
+        { "a document type that names another file",
+          "<!DOCTYPE Parameters SYSTEM \"/etc/passwd\"><Parameters name=\"&x;\" bucket=\"3\"/>" },
+        { "a processing instruction before text, which the reader loops on for ever",
+          "<Parameters name=\"Loop\" bucket=\"3\"><?x?>text</Parameters>" },
+        { "a reference cut off by the end of the text, which the reader steps over",
+          "<Parameters name=\"Cut\" bucket=\"3\">&#x41" },
+        { "nesting twenty thousand deep", "<Parameters name=\"Deep\" bucket=\"3\">" + deep },
+        { "larger than any preset",
+          "<Parameters name=\"Large\" bucket=\"3\" padding=\"" +
+              juce::String::repeatedString ("x", (int)UntrustedInput::maxPresetFileBytes) + "\"/>" },
+    };
+
+    for (const auto& [what, text] : cases)
+    {
+        writeFile (presetFolder.getChildFile ("Bad.preset"), text);
+        const auto before = snapshot();
+        manager->loadPreset ("100:Bad");
+        EXPECT_EQ (snapshot(), before) << what;
+    }
+}
+
+TEST_F (PresetFolderTest, AnyWellFormedParametersDocumentLoads)
+{
+    const std::vector<std::pair<const char*, juce::String>> cases{
+        { "attributes in another order, extra ones, whitespace",
+          "<?xml version=\"1.0\"?>\n<!-- hand-made -->\n<Parameters  extra=\"1\" bucket=\"9\"\n "
+          "name=\"Loose\"/>" },
+        { "children and text inside",
+          "<Parameters name=\"Loose\" bucket=\"9\"><child a=\"1\"/>text &amp; &#x41; &#65;</Parameters>" },
+    };
+
+    for (const auto& [what, text] : cases)
+    {
+        writeFile (presetFolder.getChildFile ("Loose.preset"), text);
+        manager->loadPreset ("100:Loose");
+        EXPECT_EQ (manager->presetName, "Loose") << what;
+        EXPECT_EQ (processor.bucket.load(), 9) << what;
+        EXPECT_EQ (processor.energy.load(), 0) << what;
+    }
+}
+
+TEST_F (PresetFolderTest, APipeInPlaceOfAFileIsNotWaitedFor)
+{
+    const auto pipe = presetFolder.getChildFile ("Pipe.preset");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto before = snapshot();
+    const auto start = std::chrono::steady_clock::now();
+    manager->loadPreset ("100:Pipe");
+
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
+    EXPECT_EQ (snapshot(), before);
+}
+
+TEST_F (PresetFolderTest, SaveRefusesFilesOutsideTheFolder)
+{
+    const auto parent = presetFolder.getParentDirectory();
+    const std::vector<std::pair<const char*, juce::File>> refused{
+        { "parent folder", parent.getChildFile ("Escape.preset") },
+        { "climbing out", presetFolder.getChildFile ("../Escape.preset") },
+        { "a subfolder", presetFolder.getChildFile ("Sub").getChildFile ("Inner.preset") },
+        { "elsewhere",
+          juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Escape.preset") },
+        { "the name .", presetFolder.getChildFile ("..preset") },
+        { "the name ..", presetFolder.getChildFile ("...preset") },
+        { "a backslash", presetFolder.getChildFile ("a\\b.preset") },
+    };
+
+    ASSERT_TRUE (presetFolder.getChildFile ("Sub").createDirectory());
+
+    for (const auto& [what, file] : refused)
+    {
+        EXPECT_FALSE (manager->savePreset (file)) << what;
+        EXPECT_FALSE (file.exists()) << what;
+    }
+
+    const auto allowed = presetFolder.getChildFile ("Take 2: with spaces.preset");
+    EXPECT_TRUE (manager->savePreset (allowed));
+    manager->loadPreset ("100:Take 2: with spaces");
+    EXPECT_EQ (manager->presetName, "Take 2: with spaces");
+}
+
+TEST_F (PresetFolderTest, SaveReportsAFileThatCannotBeWritten)
+{
+    presetFolder.deleteRecursively();
+    EXPECT_FALSE (manager->savePreset (presetFolder.getChildFile ("Nowhere.preset")));
+}
+
+TEST_F (PresetFolderTest, LoadWaitsWhileAnotherThreadHoldsTheLock)
+{
+    juce::WaitableEvent locked;
+    std::atomic<bool> released{ false };
+
+    std::thread holder (
+        [&]
+        {
+            const juce::ScopedLock scope (manager->lock);
+            locked.signal();
+            std::this_thread::sleep_for (std::chrono::milliseconds (200));
+            released = true;
+        });
+
+    locked.wait();
+    manager->loadPreset ("1:Hello World");
+    EXPECT_TRUE (released.load());
+    EXPECT_EQ (manager->presetName, "Hello World");
+    holder.join();
+}
+
+TEST (PresetNames, OnlyNamesOfFilesDirectlyInTheFolderAreSafe)
+{
+    for (const auto* name :
+         { "My Preset", "a:b", "Take 2: with spaces", "...x", "x..", ".hidden", "El Cl&#225;sico" })
+        EXPECT_TRUE (UntrustedInput::isSafePresetName (name)) << name;
+
+    for (const auto* name :
+         { "", ".", "..", "a/b", "a\\b", "../x", "/etc/passwd", "~", "~root", "\\\\server\\x" })
+        EXPECT_FALSE (UntrustedInput::isSafePresetName (name)) << name;
+}
