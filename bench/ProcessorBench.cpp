@@ -96,14 +96,15 @@ double frameMilliseconds (int numBands)
     state-variable filter, one band after the other. */
 double referenceMilliseconds (int numBands)
 {
-    std::vector<juce::dsp::StateVariableTPTFilter<float>> filters ((size_t)numBands * 2);
-    const juce::dsp::ProcessSpec spec{ 44100.0, (juce::uint32)SampleWindow::length, 1 };
+    std::vector<juce::dsp::StateVariableTPTFilter<float>> filters ((size_t) numBands * 2);
+    const juce::dsp::ProcessSpec spec { 44100.0, (juce::uint32) SampleWindow::length, 1 };
 
     for (size_t i = 0; i < filters.size(); ++i)
     {
         filters[i].setType (juce::dsp::StateVariableTPTFilterType::bandpass);
         filters[i].prepare (spec);
-        filters[i].setCutoffFrequency (20.0f * std::pow (1000.0f, ((float)(i / 2) + 0.5f) / (float)numBands));
+        filters[i].setCutoffFrequency (20.0f *
+                                       std::pow (1000.0f, ((float) (i / 2) + 0.5f) / (float) numBands));
         filters[i].setResonance (5.0f);
     }
 

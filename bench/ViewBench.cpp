@@ -64,23 +64,23 @@ private:
                 double v = 0.02 * (random.nextDouble() * 2.0 - 1.0);
 
                 for (const auto f : tones)
-                    v += 0.08 * std::sin (juce::MathConstants<double>::twoPi * f * (double)n / sampleRate);
+                    v += 0.08 * std::sin (juce::MathConstants<double>::twoPi * f * (double) n / sampleRate);
 
-                const auto slot = (size_t)(n % delay);
-                buffer.setSample (0, i, (float)v);
+                const auto slot = (size_t) (n % delay);
+                buffer.setSample (0, i, (float) v);
                 buffer.setSample (1, i, history[slot]);
-                history[slot] = (float)v;
+                history[slot] = (float) v;
             }
 
             // Without a play head the processor counts as playing.
             processor.processBlock (buffer, midi);
-            next += std::chrono::microseconds ((long long)(1.0e6 * blockSize / sampleRate));
+            next += std::chrono::microseconds ((long long) (1.0e6 * blockSize / sampleRate));
             std::this_thread::sleep_until (next);
         }
     }
 
     OrvalisProcessor& processor;
-    std::atomic<bool> running{ true };
+    std::atomic<bool> running { true };
     std::thread thread;
 };
 
@@ -131,12 +131,12 @@ double measure (const Case& c, double seconds, const juce::File& screenshot)
     const auto warmUpEnd = juce::Time::getMillisecondCounterHiRes() + 1000.0;
 
     while (juce::Time::getMillisecondCounterHiRes() < warmUpEnd ||
-           view.framesRendered.load() < (int)c.history)
+           view.framesRendered.load() < (int) c.history)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     const int startFrames = view.framesRendered.load();
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int)(seconds * 1000.0));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
     const auto elapsed = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
     const double fps = (view.framesRendered.load() - startFrames) / elapsed;
 

@@ -2,14 +2,14 @@
 
 namespace
 {
-const juce::Colour outlineColour{ 150, 130, 230 };
+const juce::Colour outlineColour { 150, 130, 230 };
 
 bool isReservedDeviceName (const juce::String& name)
 {
     // Windows maps these names to devices whatever extension follows them.
-    static const juce::StringArray reserved{ "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
-                                             "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
-                                             "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+    static const juce::StringArray reserved { "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                              "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                              "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
     return reserved.contains (name, true);
 }
 } // namespace

@@ -38,7 +38,7 @@ void HeightSlider::HeightSliderLookAndFeel::drawLinearSliderThumb (juce::Graphic
                                                                    juce::Slider::SliderStyle, juce::Slider&)
 {
     // The picture has four pixels per design unit; its top edge, not its centre, rides the position.
-    g.drawImage (thumbImage, 0, (int)sliderPos, thumbImage.getWidth() / 4, thumbImage.getHeight() / 4, 0, 0,
+    g.drawImage (thumbImage, 0, (int) sliderPos, thumbImage.getWidth() / 4, thumbImage.getHeight() / 4, 0, 0,
                  thumbImage.getWidth(), thumbImage.getHeight(), false);
 }
 

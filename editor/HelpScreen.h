@@ -31,7 +31,7 @@ private:
     juce::Image helpImage;
     // Empty until the first layout, so nothing can be closed before the screen has a size.
     juce::Rectangle<int> closeArea;
-    juce::Rectangle<int> linkArea{ 240, 400, 260, 25 };
+    juce::Rectangle<int> linkArea { 240, 400, 260, 25 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpScreen)
 };

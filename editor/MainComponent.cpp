@@ -42,7 +42,7 @@ MainComponent::MainComponent (OrvalisProcessor& processorToEdit)
     versionLabel.setFont (juce::Font (10.0f, juce::Font::plain));
 
     heightSlider.setRange (-30.0, 0.0, 0.0);
-    heightSlider.setValue ((double)processor.cameraPosition.load(), juce::dontSendNotification);
+    heightSlider.setValue ((double) processor.cameraPosition.load(), juce::dontSendNotification);
     heightSlider.setNumDecimalPlacesToDisplay (2);
     heightSlider.onValueChange = [this]
     {
@@ -78,7 +78,7 @@ MainComponent::MainComponent (OrvalisProcessor& processorToEdit)
         {
             const juce::ScopedLock lock (processor.colourLock);
             button.colour =
-                button.index == 6 ? processor.background : processor.colours[(size_t)button.index];
+                button.index == 6 ? processor.background : processor.colours[(size_t) button.index];
         }
         button.repaint();
         button.onClick = [this]
@@ -144,7 +144,7 @@ float MainComponent::getScale() const noexcept
 
 void MainComponent::resized()
 {
-    scale = (float)getHeight() / (float)audioProcessor.editorHeight;
+    scale = (float) getHeight() / (float) audioProcessor.editorHeight;
     const auto transform = juce::AffineTransform::scale (scale);
 
     auto place = [&transform] (juce::Component& child, juce::Rectangle<int> designBounds)
@@ -154,7 +154,7 @@ void MainComponent::resized()
     };
 
     for (int i = 0; i < 6; ++i)
-        place (colourButtons[(size_t)i], { 716 + 20 * i, 331, 15, 15 });
+        place (colourButtons[(size_t) i], { 716 + 20 * i, 331, 15, 15 });
 
     place (colourButtons[6], { 767, 404, 15, 15 });
     place (view, { 49, 41, 608, 462 });
@@ -165,8 +165,8 @@ void MainComponent::resized()
     place (nextPresetButton, { 815, 37, 20, 20 });
     place (helpScreen, view.getBounds());
 
-    helpHotSpot = { (int)(757.0f * scale), (int)(476.0f * scale), (int)(39.0f * scale),
-                    (int)(36.0f * scale) };
+    helpHotSpot = { (int) (757.0f * scale), (int) (476.0f * scale), (int) (39.0f * scale),
+                    (int) (36.0f * scale) };
 
     auto helpBounds = helpScreen.getBounds();
     place (versionLabel, helpBounds.removeFromBottom (juce::jmin (50, helpBounds.getHeight())).reduced (3));
@@ -222,7 +222,7 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
 
 void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    const auto index = (int)selectedColourIndex.getValue();
+    const auto index = (int) selectedColourIndex.getValue();
     auto& processor = audioProcessor.processor;
 
     if (index < 6)
@@ -233,7 +233,7 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
     if (index < 6)
     {
         // The field's own handler stores the colour.
-        view.colourFields[(size_t)index].setText (colour.toString(), true);
+        view.colourFields[(size_t) index].setText (colour.toString(), true);
     }
     else
     {
@@ -241,7 +241,7 @@ void MainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
         processor.background = colour;
     }
 
-    auto& button = colourButtons[(size_t)index];
+    auto& button = colourButtons[(size_t) index];
     button.colour = view.colourPicker.getCurrentColour();
     button.repaint();
 }
@@ -254,14 +254,14 @@ void MainComponent::valueChanged (juce::Value&)
 void MainComponent::actionListenerCallback (const juce::String& message)
 {
     view.actionListenerCallback (message);
-    heightSlider.setValue ((double)audioProcessor.processor.cameraPosition.load(),
+    heightSlider.setValue ((double) audioProcessor.processor.cameraPosition.load(),
                            juce::dontSendNotification);
 }
 
 void MainComponent::handleAsyncUpdate()
 {
-    const auto index = (int)selectedColourIndex.getValue();
-    view.colourPicker.setCurrentColour (colourButtons[(size_t)index].colour, juce::dontSendNotification);
+    const auto index = (int) selectedColourIndex.getValue();
+    view.colourPicker.setCurrentColour (colourButtons[(size_t) index].colour, juce::dontSendNotification);
 
     for (auto& button : colourButtons)
         button.repaint();
@@ -270,7 +270,7 @@ void MainComponent::handleAsyncUpdate()
 void MainComponent::onHeightSliderValueChange()
 {
     auto& cameraPosition = audioProcessor.processor.cameraPosition;
-    cameraPosition.store ((float)heightSlider.getValue());
+    cameraPosition.store ((float) heightSlider.getValue());
 
     // Without a change message, so the field's handler does not store the pitch again.
     view.cameraPositionField.setText (juce::String (cameraPosition.load()), false);
@@ -292,7 +292,7 @@ void MainComponent::onExpandClicked()
     audioProcessor.editorWidth = 849;
     expandButton.setVisible (false);
     collapseButton.setVisible (true);
-    setBounds (getBounds().withWidth ((int)(849.0f * scale)));
+    setBounds (getBounds().withWidth ((int) (849.0f * scale)));
 }
 
 void MainComponent::onCollapseClicked()
@@ -300,7 +300,7 @@ void MainComponent::onCollapseClicked()
     audioProcessor.editorWidth = 707;
     expandButton.setVisible (true);
     collapseButton.setVisible (false);
-    setBounds (getBounds().withWidth ((int)(707.0f * scale)));
+    setBounds (getBounds().withWidth ((int) (707.0f * scale)));
 }
 
 void MainComponent::showSavePresetDialog()

@@ -53,19 +53,19 @@ public:
     OrvalisProcessor& audioProcessor;
     Nimbrel view;
     PresetBox presetBox;
-    juce::DrawableButton savePresetButton{ "Save Preset", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton prevPresetButton{ "Prev Preset", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton nextPresetButton{ "Next Preset", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton savePresetButton { "Save Preset", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton prevPresetButton { "Prev Preset", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton nextPresetButton { "Next Preset", juce::DrawableButton::ImageFitted };
     HeightSlider heightSlider;
     juce::Value selectedColourIndex;
-    std::array<ColorRadioButton, 7> colourButtons{ ColorRadioButton{ 0 }, ColorRadioButton{ 1 },
-                                                   ColorRadioButton{ 2 }, ColorRadioButton{ 3 },
-                                                   ColorRadioButton{ 4 }, ColorRadioButton{ 5 },
-                                                   ColorRadioButton{ 6 } };
+    std::array<ColorRadioButton, 7> colourButtons { ColorRadioButton { 0 }, ColorRadioButton { 1 },
+                                                    ColorRadioButton { 2 }, ColorRadioButton { 3 },
+                                                    ColorRadioButton { 4 }, ColorRadioButton { 5 },
+                                                    ColorRadioButton { 6 } };
     HelpScreen helpScreen;
     juce::Label versionLabel;
-    TriggerButton expandButton{ 1 };
-    TriggerButton collapseButton{ 0 };
+    TriggerButton expandButton { 1 };
+    TriggerButton collapseButton { 0 };
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;

@@ -17,7 +17,7 @@ Nimbrel::Nimbrel (OrvalisProcessor& processorToShow, std::array<ColorRadioButton
     , colourButtons (buttons)
 {
     // Room for the largest frame, so that rendering never allocates.
-    framePoints.reserve ((size_t)FilterBank::maxBands);
+    framePoints.reserve ((size_t) FilterBank::maxBands);
     slice.reserve (FilterBank::maxBands);
 
     openGLContext.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
@@ -40,7 +40,7 @@ Nimbrel::~Nimbrel()
 
 void Nimbrel::setUpPanel()
 {
-    for (auto* c : std::initializer_list<juce::Component*>{
+    for (auto* c : std::initializer_list<juce::Component*> {
              &bucketLabel, &bucketSlider, &energyLabel, &energySlider, &historyLabel, &historySlider,
              &convergenceLabel, &convergenceSlider, &intervalLabel, &intervalSlider, &renderPointsToggle,
              &pointSizeSlider, &rainbowToggle })
@@ -52,9 +52,9 @@ void Nimbrel::setUpPanel()
         onRainbowClicked();
     };
 
-    for (auto* c : std::initializer_list<juce::Component*>{ &cameraPositionField, &cameraXField,
-                                                            &cameraYField, &cameraZField, &resetViewButton,
-                                                            &invertCameraToggle, &invertLineThicknessToggle })
+    for (auto* c : std::initializer_list<juce::Component*> {
+             &cameraPositionField, &cameraXField, &cameraYField, &cameraZField, &resetViewButton,
+             &invertCameraToggle, &invertLineThicknessToggle })
         addChildComponent (c);
 
     // The slider stands at the bottom of its range, so any bucket above 2 sends a deferred
@@ -71,7 +71,7 @@ void Nimbrel::setUpPanel()
     energySlider.setValue (processor->energy.load(), juce::dontSendNotification);
     energySlider.setNumDecimalPlacesToDisplay (0);
 
-    historySlider.setRange (1.0, (double)maxHistory, 0.0);
+    historySlider.setRange (1.0, (double) maxHistory, 0.0);
     historySlider.setValue (processor->history.load(), juce::dontSendNotification);
     historySlider.setNumDecimalPlacesToDisplay (0);
     historySlider.onValueChange = [this]
@@ -108,14 +108,14 @@ void Nimbrel::setUpPanel()
         onRenderPointsStateChange();
     };
 
-    for (int i = 0; i < (int)colourFields.size(); ++i)
+    for (int i = 0; i < (int) colourFields.size(); ++i)
     {
         const juce::ScopedLock sl (processor->colourLock);
-        auto& field = colourFields[(size_t)i];
+        auto& field = colourFields[(size_t) i];
         addChildComponent (field);
 
         // No handler is attached yet, so this text change notifies nobody.
-        field.setText (processor->colours[(size_t)i].toString(), true);
+        field.setText (processor->colours[(size_t) i].toString(), true);
         field.onTextChange = [this, i]
         {
             onColourTextChange (i);
@@ -200,30 +200,30 @@ void Nimbrel::onBucketSliderValueChange()
 
 void Nimbrel::onHistorySliderValueChange()
 {
-    processor->history.store ((float)historySlider.getValue());
+    processor->history.store ((float) historySlider.getValue());
 }
 
 void Nimbrel::onConvergenceSliderValueChange()
 {
-    const auto value = (float)convergenceSlider.getValue();
+    const auto value = (float) convergenceSlider.getValue();
     convergenceFromSlider.store (value);
     processor->convergence.store (value);
 }
 
 void Nimbrel::onIntervalSliderValueChange()
 {
-    processor->interval.store ((float)intervalSlider.getValue());
+    processor->interval.store ((float) intervalSlider.getValue());
 }
 
 void Nimbrel::onPointSizeSliderValueChange()
 {
-    pointSize.store ((float)pointSizeSlider.getValue());
+    pointSize.store ((float) pointSizeSlider.getValue());
 }
 
 void Nimbrel::onColourTextChange (int index)
 {
     const juce::ScopedLock sl (processor->colourLock);
-    processor->colours[(size_t)index] = juce::Colour::fromString (colourFields[(size_t)index].getText());
+    processor->colours[(size_t) index] = juce::Colour::fromString (colourFields[(size_t) index].getText());
 }
 
 void Nimbrel::onRainbowClicked()
@@ -294,7 +294,7 @@ void Nimbrel::onCloseColourPickerClicked()
 void Nimbrel::setConvergenceSliderValue (double value, juce::NotificationType notification)
 {
     convergenceSlider.setValue (value, notification);
-    convergenceFromSlider.store ((float)convergenceSlider.getValue());
+    convergenceFromSlider.store ((float) convergenceSlider.getValue());
 }
 
 void Nimbrel::setRainbowToggleState (bool on)
@@ -340,8 +340,8 @@ void Nimbrel::actionListenerCallback (const juce::String& message)
     {
         auto& button = colourButtons[p];
         const bool gradient =
-            p < colours.size() && juce::isPositiveAndBelow (button.index, (int)colours.size());
-        button.colour = gradient ? colours[(size_t)button.index] : background;
+            p < colours.size() && juce::isPositiveAndBelow (button.index, (int) colours.size());
+        button.colour = gradient ? colours[(size_t) button.index] : background;
         button.repaint();
     }
 
@@ -378,12 +378,12 @@ void Nimbrel::resized()
     bucketLabel.setBounds (0, 0, w / 8, w / 12);
     bucketSlider.setBounds (0, h / 20, w / 8, w / 12);
     energyLabel.setBounds (0, w / 10, w / 8, w / 12);
-    energySlider.setBounds (0, (int)(h / 5.5), w / 8, w / 12);
+    energySlider.setBounds (0, (int) (h / 5.5), w / 8, w / 12);
 
     // The lower rows sit at fixed heights.
     int y = 120;
 
-    for (auto* c : std::initializer_list<juce::Component*>{
+    for (auto* c : std::initializer_list<juce::Component*> {
              &historyLabel, &historySlider, &convergenceLabel, &convergenceSlider, &intervalLabel,
              &intervalSlider, &renderPointsToggle, &pointSizeSlider })
     {
@@ -399,13 +399,13 @@ void Nimbrel::resized()
     invertCameraToggle.setBounds (right - 175, 195, 150, 50);
     invertLineThicknessToggle.setBounds (right - 175, 225, 100, 50);
 
-    for (int i = 0; i < (int)colourFields.size(); ++i)
-        colourFields[(size_t)i].setBounds (right - 175, 275 + 20 * i, 100, 20);
+    for (int i = 0; i < (int) colourFields.size(); ++i)
+        colourFields[(size_t) i].setBounds (right - 175, 275 + 20 * i, 100, 20);
 
     rainbowToggle.setBounds (right - 175, 400, w / 8, h / 30);
 
-    viewHeight.store ((float)h);
-    viewWidth.store ((float)w);
+    viewHeight.store ((float) h);
+    viewWidth.store ((float) w);
 
     colourPicker.setBounds (right - 235, 10, 180, 90);
     closeColourPickerButton.setBounds (colourPicker.getX() + 4, colourPicker.getY() + 5, 10, 10);

@@ -103,46 +103,46 @@ public:
     OrvalisProcessor* audioProcessor;
     std::array<ColorRadioButton, 7>& colourButtons;
 
-    juce::Label bucketLabel{ "Bucket", "Bucket" };
-    juce::Slider bucketSlider{ juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow };
-    juce::Label energyLabel{ "Energy", "Energy" };
-    juce::Slider energySlider{ juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow };
-    juce::Label historyLabel{ "History", "History" };
-    juce::Slider historySlider{ juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow };
-    juce::Label convergenceLabel{ "Convergence", "Convergence" };
-    juce::Slider convergenceSlider{ juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow };
-    juce::Label intervalLabel{ "Interval", "Interval" };
-    juce::Slider intervalSlider{ juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow };
+    juce::Label bucketLabel { "Bucket", "Bucket" };
+    juce::Slider bucketSlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow };
+    juce::Label energyLabel { "Energy", "Energy" };
+    juce::Slider energySlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow };
+    juce::Label historyLabel { "History", "History" };
+    juce::Slider historySlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow };
+    juce::Label convergenceLabel { "Convergence", "Convergence" };
+    juce::Slider convergenceSlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow };
+    juce::Label intervalLabel { "Interval", "Interval" };
+    juce::Slider intervalSlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow };
     std::array<juce::TextEditor, 6> colourFields;
-    juce::ToggleButton rainbowToggle{ "Rainbow" };
+    juce::ToggleButton rainbowToggle { "Rainbow" };
     juce::TextEditor cameraPositionField;
     juce::TextEditor cameraXField;
     juce::TextEditor cameraYField;
     juce::TextEditor cameraZField;
-    juce::TextButton resetViewButton{ "Reset view" };
-    juce::ToggleButton invertCameraToggle{ "Invert camera" };
-    juce::ToggleButton invertLineThicknessToggle{ "Invert line thickness" };
-    juce::ToggleButton renderPointsToggle{ "Render points" };
-    juce::Slider pointSizeSlider{ juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow };
+    juce::TextButton resetViewButton { "Reset view" };
+    juce::ToggleButton invertCameraToggle { "Invert camera" };
+    juce::ToggleButton invertLineThicknessToggle { "Invert line thickness" };
+    juce::ToggleButton renderPointsToggle { "Render points" };
+    juce::Slider pointSizeSlider { juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow };
     ColourPickerCustom colourPicker;
     CloseColorPickerButton closeColourPickerButton;
 
-    std::atomic<float> pointSize{ 1.0f };      // M writes, R reads
-    std::atomic<bool> renderPoints{ false };   // M writes, R reads
+    std::atomic<float> pointSize { 1.0f };     // M writes, R reads
+    std::atomic<bool> renderPoints { false };  // M writes, R reads
     int maxHistory = 1000;                     // upper end of the History slider
     int vertexCapacity = 100000;               // vertices per attribute buffer: 1000 slices of 100 bands
     std::vector<SmoothedPoint> smoothedPoints; // R only
     VertexBufferSet leftVertexBuffers;         // R only: history ring of the left points
     VertexBufferSet rightVertexBuffers;        // R only: history ring of the right points
     juce::OpenGLContext openGLContext;
-    std::unique_ptr<AnalyzerShader> shader;                    // R only; M resets it after detaching
-    AtomicVec3 viewDirection{ { 0.0f }, { 0.0f }, { -1.0f } }; // R writes, M reads (wheel)
-    ViewMath::Matrix4 modelMatrix = ViewMath::identity();      // R only
-    ViewMath::Matrix4 projectionMatrix = ViewMath::identity(); // R only
-    std::atomic<float> viewWidth{ 0.0f };                      // M writes (resized), R reads
-    std::atomic<float> viewHeight{ 0.0f };
-    std::atomic<bool> invertCamera{ false }; // M writes, R reads
-    std::atomic<bool> invertLineThickness{ false };
+    std::unique_ptr<AnalyzerShader> shader;                     // R only; M resets it after detaching
+    AtomicVec3 viewDirection { { 0.0f }, { 0.0f }, { -1.0f } }; // R writes, M reads (wheel)
+    ViewMath::Matrix4 modelMatrix = ViewMath::identity();       // R only
+    ViewMath::Matrix4 projectionMatrix = ViewMath::identity();  // R only
+    std::atomic<float> viewWidth { 0.0f };                      // M writes (resized), R reads
+    std::atomic<float> viewHeight { 0.0f };
+    std::atomic<bool> invertCamera { false }; // M writes, R reads
+    std::atomic<bool> invertLineThickness { false };
     juce::Value selectedColourIndex; // refers to the processor's selection
     int historyWriteSlot = 0;        // R only: the ring slot of the next slice
 
@@ -157,8 +157,8 @@ private:
     // of the slider's value or the toggle's state goes through the two setters above or the
     // handlers: code outside the view sets the toggle with juce::sendNotification, so that
     // onRainbowClicked runs. M writes, R reads.
-    std::atomic<float> convergenceFromSlider{ 0.078f };
-    std::atomic<bool> rainbowFromToggle{ false };
+    std::atomic<float> convergenceFromSlider { 0.078f };
+    std::atomic<bool> rainbowFromToggle { false };
 
     // Render thread only.
     OpenGLCapabilities capabilities;

@@ -10,7 +10,7 @@ constexpr int positionBuffer = 0;
 constexpr int colourBuffer = 1;
 constexpr int floatsPerPosition = 2;
 constexpr int floatsPerColour = 3;
-constexpr GLuint invalidLocation = (GLuint)-1;
+constexpr GLuint invalidLocation = (GLuint) -1;
 } // namespace
 
 void Nimbrel::newOpenGLContextCreated()
@@ -31,14 +31,14 @@ void Nimbrel::reallocateBuffers()
 {
     leftVertexBuffers.release();
     rightVertexBuffers.release();
-    leftVertexBuffers.create ((GLuint)vertexCapacity, false);
-    rightVertexBuffers.create ((GLuint)vertexCapacity, false);
+    leftVertexBuffers.create ((GLuint) vertexCapacity, false);
+    rightVertexBuffers.create ((GLuint) vertexCapacity, false);
 
     // Storage that no slice has been written to yet holds zeros, never what the driver left.
-    const std::vector<float> zeros ((size_t)vertexCapacity * floatsPerColour, 0.0f);
+    const std::vector<float> zeros ((size_t) vertexCapacity * floatsPerColour, 0.0f);
     const auto positionBytes =
-        (std::int64_t)vertexCapacity * floatsPerPosition * (std::int64_t)sizeof (float);
-    const auto colourBytes = (std::int64_t)vertexCapacity * floatsPerColour * (std::int64_t)sizeof (float);
+        (std::int64_t) vertexCapacity * floatsPerPosition * (std::int64_t) sizeof (float);
+    const auto colourBytes = (std::int64_t) vertexCapacity * floatsPerColour * (std::int64_t) sizeof (float);
 
     for (auto* set : { &leftVertexBuffers, &rightVertexBuffers })
     {
@@ -47,7 +47,7 @@ void Nimbrel::reallocateBuffers()
     }
 
     glBindBuffer (GL_ARRAY_BUFFER, 0);
-    slotBandCounts.assign ((size_t)vertexCapacity, 0);
+    slotBandCounts.assign ((size_t) vertexCapacity, 0);
 }
 
 void Nimbrel::openGLContextClosing()
@@ -101,7 +101,7 @@ void Nimbrel::renderOpenGL()
     shader->projection->setMatrix4 (projectionMatrix.data(), 1, GL_FALSE);
 
     framePoints = processor->pointsFront;
-    const int n = (int)framePoints.size();
+    const int n = (int) framePoints.size();
 
     // A frame taken over now is drawn from the next frame on.
     if (processor->pointsReady.load())
@@ -124,12 +124,12 @@ void Nimbrel::renderOpenGL()
     historyWriteSlot = ViewMath::writeSlot (historyWriteSlot, slots);
     const int s = historyWriteSlot;
 
-    if (n > 0 && (std::int64_t) (s + 1) * n <= vertexCapacity && (size_t)s < slotBandCounts.size())
+    if (n > 0 && (std::int64_t) (s + 1) * n <= vertexCapacity && (size_t) s < slotBandCounts.size())
     {
-        const auto positionBytes = (std::int64_t)n * floatsPerPosition * (std::int64_t)sizeof (float);
-        const auto colourBytes = (std::int64_t)n * floatsPerColour * (std::int64_t)sizeof (float);
-        const int positionOffset = (int)(s * positionBytes);
-        const int colourOffset = (int)(s * colourBytes);
+        const auto positionBytes = (std::int64_t) n * floatsPerPosition * (std::int64_t) sizeof (float);
+        const auto colourBytes = (std::int64_t) n * floatsPerColour * (std::int64_t) sizeof (float);
+        const int positionOffset = (int) (s * positionBytes);
+        const int colourOffset = (int) (s * colourBytes);
 
         leftVertexBuffers.uploadAttribute (positionBuffer, slice.leftPositions.data(), positionBytes,
                                            positionOffset);
@@ -138,7 +138,7 @@ void Nimbrel::renderOpenGL()
                                             positionOffset);
         rightVertexBuffers.uploadAttribute (colourBuffer, slice.rightColours.data(), colourBytes,
                                             colourOffset);
-        slotBandCounts[(size_t)s] = n;
+        slotBandCounts[(size_t) s] = n;
     }
 
     enableBlendingAndSmoothing (capabilities);
@@ -172,15 +172,15 @@ void Nimbrel::drawHistory (int newestSlot, float history, int slots, int numPoin
     {
         // Slots not written since the storage was renewed, or written with another band
         // count, hold no slice of this layout.
-        if ((size_t)sliceToDraw.slot >= slotBandCounts.size() ||
-            slotBandCounts[(size_t)sliceToDraw.slot] != numPoints)
+        if ((size_t) sliceToDraw.slot >= slotBandCounts.size() ||
+            slotBandCounts[(size_t) sliceToDraw.slot] != numPoints)
             continue;
 
         shader->zPos->set (sliceToDraw.zPos);
         shader->alpha->set (sliceToDraw.alpha);
 
         if (!points)
-            setLineWidth (ViewMath::lineWidthForSlice ((float)sliceToDraw.age, drawn, invertThickness,
+            setLineWidth (ViewMath::lineWidthForSlice ((float) sliceToDraw.age, drawn, invertThickness,
                                                        capabilities.minLineWidth, capabilities.maxLineWidth));
 
         for (auto* set : { &leftVertexBuffers, &rightVertexBuffers })

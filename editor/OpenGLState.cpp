@@ -14,13 +14,14 @@ OpenGLCapabilities OpenGLCapabilities::ofCurrentContext()
     GLint profile = 0;
     glGetIntegerv (GL_CONTEXT_PROFILE_MASK, &profile);
     const bool knowsProfiles = glGetError() != GL_INVALID_ENUM;
-    caps.coreProfile = knowsProfiles && (profile & (GLint)GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+    caps.coreProfile = knowsProfiles && (profile & (GLint) GL_CONTEXT_CORE_PROFILE_BIT) != 0;
     caps.pointSmoothing = !caps.coreProfile;
 
     GLint flags = 0;
     glGetIntegerv (GL_CONTEXT_FLAGS, &flags);
     const bool knowsFlags = glGetError() != GL_INVALID_ENUM;
-    const bool forwardCompatible = knowsFlags && (flags & (GLint)GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) != 0;
+    const bool forwardCompatible =
+        knowsFlags && (flags & (GLint) GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) != 0;
 
     // Smooth lines are on, so their range is the one that applies.
     GLfloat range[2] = { 1.0f, 1.0f };

@@ -23,7 +23,7 @@ juce::Component* OrvalisEditor::getContent() const noexcept
 
 double OrvalisEditor::currentAspectRatio() const
 {
-    return (double)((float)audioProcessor->editorWidth / (float)audioProcessor->editorHeight);
+    return (double) ((float) audioProcessor->editorWidth / (float) audioProcessor->editorHeight);
 }
 
 void OrvalisEditor::handleAsyncUpdate()
@@ -41,7 +41,7 @@ void OrvalisEditor::handleAsyncUpdate()
     const auto h = audioProcessor->editorHeight;
 
     // The limits come from the size at opening; collapsing later changes only the ratio.
-    constrainer.setSizeLimits ((int)(w * 0.5), (int)(h * 0.5), (int)(w * 2.0), (int)(h * 2.0));
+    constrainer.setSizeLimits ((int) (w * 0.5), (int) (h * 0.5), (int) (w * 2.0), (int) (h * 2.0));
     constrainer.setFixedAspectRatio (currentAspectRatio());
     setConstrainer (&constrainer);
     setResizable (true, true);

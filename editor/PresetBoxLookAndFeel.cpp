@@ -37,7 +37,7 @@ void PresetBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
     if (isSeparator)
     {
         g.setColour (juce::Colour (0xff696969));
-        g.drawLine ((float)(w / 8), (float)(h / 2), (float)(7 * w / 8), (float)(h / 2), 0.5f);
+        g.drawLine ((float) (w / 8), (float) (h / 2), (float) (7 * w / 8), (float) (h / 2), 0.5f);
         return;
     }
 
@@ -58,8 +58,8 @@ void PresetBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
     }
 
     g.setColour (textColour);
-    g.drawFittedText (text, (int)((float)w * 0.15f), 0, (int)((float)w * 0.7f), h, juce::Justification::left,
-                      1, 0.0f);
+    g.drawFittedText (text, (int) ((float) w * 0.15f), 0, (int) ((float) w * 0.7f), h,
+                      juce::Justification::left, 1, 0.0f);
 }
 
 void PresetBoxLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,

@@ -32,13 +32,13 @@ void VertexBufferSet::release()
 void VertexBufferSet::allocateAttribute (int i, const void* data, std::int64_t sizeInBytes, GLenum usage)
 {
     bind (i);
-    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr)sizeInBytes, data, usage);
+    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) sizeInBytes, data, usage);
 }
 
 void VertexBufferSet::uploadAttribute (int i, const float* data, std::int64_t sizeInBytes, int byteOffset)
 {
     bind (i);
-    glBufferSubData (GL_ARRAY_BUFFER, (GLintptr)byteOffset, (GLsizeiptr)sizeInBytes, data);
+    glBufferSubData (GL_ARRAY_BUFFER, (GLintptr) byteOffset, (GLsizeiptr) sizeInBytes, data);
 }
 
 void VertexBufferSet::bindAttribute (GLuint location, int i, int componentsPerVertex, GLenum componentType)
@@ -50,7 +50,7 @@ void VertexBufferSet::bindAttribute (GLuint location, int i, int componentsPerVe
 
 void VertexBufferSet::draw (GLenum mode, int firstVertex, int count)
 {
-    const auto n = count == 0 ? (GLsizei)vertexCount : (GLsizei)count;
+    const auto n = count == 0 ? (GLsizei) vertexCount : (GLsizei) count;
 
     if (hasIndexBuffer)
     {

@@ -9,7 +9,7 @@ namespace
 {
 float& at (Matrix4& m, int row, int column) noexcept
 {
-    return m[(size_t)(4 * column + row)];
+    return m[(size_t) (4 * column + row)];
 }
 
 Vec3 cross (Vec3 a, Vec3 b) noexcept
@@ -46,7 +46,7 @@ float rightTargetX (float weight, float width) noexcept
 
 float levelTargetY (float meanSquare, float height, int floorDecibels) noexcept
 {
-    const float e = (float)floorDecibels;
+    const float e = (float) floorDecibels;
 
     if (e >= 0.0f)
         return height;
@@ -80,8 +80,8 @@ juce::Colour rainbowColour (int band, int numBands) noexcept
     if (numBands <= 1)
         return juce::Colour::fromHSV (violet / 360.0f, 1.0f, 1.0f, 1.0f);
 
-    const auto position = (float)((double)numBands - 0.85 * (double)band - 1.0);
-    const float hue = position * (violet / (float)(numBands - 1)) / 360.0f;
+    const auto position = (float) ((double) numBands - 0.85 * (double) band - 1.0);
+    const float hue = position * (violet / (float) (numBands - 1)) / 360.0f;
     return juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f);
 }
 
@@ -92,9 +92,9 @@ juce::Colour gradientColour (int band, int numBands, const std::array<juce::Colo
 
     const int k = juce::jlimit (0, 4, 5 * band / numBands);
     const int sixth = numBands / 6;
-    const float t = sixth == 0 ? 0.0f : (float)(band % (sixth + 1)) / (float)sixth;
-    const auto& from = colours[(size_t)k];
-    const auto& to = colours[(size_t)k + 1];
+    const float t = sixth == 0 ? 0.0f : (float) (band % (sixth + 1)) / (float) sixth;
+    const auto& from = colours[(size_t) k];
+    const auto& to = colours[(size_t) k + 1];
 
     auto blend = [t] (float a, float b)
     {
@@ -173,9 +173,9 @@ int ringSlots (float history, int pointsPerSlice, int vertexCapacity) noexcept
     if (!(history > 0.0f))
         return 0;
 
-    const double wanted = std::ceil ((double)history);
+    const double wanted = std::ceil ((double) history);
     const int fit = pointsPerSlice > 0 ? vertexCapacity / pointsPerSlice : vertexCapacity;
-    return (int)std::min (wanted, (double)fit);
+    return (int) std::min (wanted, (double) fit);
 }
 
 float drawnHistory (float history, int slots) noexcept
@@ -183,7 +183,7 @@ float drawnHistory (float history, int slots) noexcept
     if (!(history > 0.0f))
         return 0.0f;
 
-    return std::min (history, (float)slots);
+    return std::min (history, (float) slots);
 }
 
 int writeSlot (int slotCounter, int slots) noexcept
@@ -201,13 +201,13 @@ SliceWalk::SliceWalk (int newestSlot, float historyToDraw, int slotsInUse, float
 
 bool SliceWalk::next (Slice& slice) noexcept
 {
-    if (slots <= 0 || !((float)age < history))
+    if (slots <= 0 || !((float) age < history))
         return false;
 
     slice.slot = slot;
     slice.age = age;
     slice.zPos = zPos;
-    slice.alpha = std::max (0.0f, 1.0f - (float)age / history);
+    slice.alpha = std::max (0.0f, 1.0f - (float) age / history);
 
     zPos -= interval;
     ++age;
@@ -220,10 +220,10 @@ bool SliceWalk::next (Slice& slice) noexcept
 
 void SliceData::reserve (int numPoints)
 {
-    leftPositions.reserve ((size_t)numPoints * 2);
-    rightPositions.reserve ((size_t)numPoints * 2);
-    leftColours.reserve ((size_t)numPoints * 3);
-    rightColours.reserve ((size_t)numPoints * 3);
+    leftPositions.reserve ((size_t) numPoints * 2);
+    rightPositions.reserve ((size_t) numPoints * 2);
+    leftColours.reserve ((size_t) numPoints * 3);
+    rightColours.reserve ((size_t) numPoints * 3);
 }
 
 void SliceData::clear() noexcept
@@ -237,16 +237,16 @@ void SliceData::clear() noexcept
 void prepareSlice (const std::vector<AnalysisPoint>& frame, std::vector<SmoothedPoint>& smoothed,
                    const FrameSettings& settings, SliceData& out)
 {
-    const int n = (int)frame.size();
+    const int n = (int) frame.size();
     const float w = settings.width;
     const float h = settings.height;
-    smoothed.resize ((size_t)n);
+    smoothed.resize ((size_t) n);
     out.clear();
 
     for (int i = 0; i < n; ++i)
     {
-        const auto& point = frame[(size_t)i];
-        auto& s = smoothed[(size_t)i];
+        const auto& point = frame[(size_t) i];
+        auto& s = smoothed[(size_t) i];
 
         for (auto* v : { &s.leftX, &s.leftY, &s.rightX, &s.rightY })
             v->rate = settings.convergence;

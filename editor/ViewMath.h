@@ -119,7 +119,7 @@ struct FrameSettings
     int energy = -121;
     float convergence = 0.5f;
     bool rainbow = false;
-    std::array<juce::Colour, 6> colours{};
+    std::array<juce::Colour, 6> colours {};
 };
 
 /** One slice: x, y per point and red, green, blue per point, left and right. */

@@ -19,7 +19,7 @@ constexpr double highestEdge = 20000.0;
 void filterBlock (FilterState* block, int count, const float* windowLeft, const float* windowRight,
                   int length, float* const* outLeft, float* const* outRight) noexcept
 {
-    DoubleLanes g{}, k{}, d{}, kPlusG{}, s1L{}, s2L{}, s1R{}, s2R{};
+    DoubleLanes g {}, k {}, d {}, kPlusG {}, s1L {}, s2L {}, s1R {}, s2R {};
 
     for (int b = 0; b < lanes; ++b)
     {
@@ -77,8 +77,8 @@ void filterBlock (FilterState* block, int count, const float* windowLeft, const 
 /** Compensated float sum of lane values, one sum per lane. */
 struct KahanLanes
 {
-    FloatLanes sum{};
-    FloatLanes compensation{};
+    FloatLanes sum {};
+    FloatLanes compensation {};
 
     void add (FloatLanes term) noexcept
     {
@@ -93,11 +93,11 @@ struct KahanLanes
     ignored by the caller. */
 struct RowBlock
 {
-    const float* rows[lanes]{};
+    const float* rows[lanes] {};
 
     RowBlock (const std::vector<std::vector<float>>& bands, std::size_t first, std::size_t count)
     {
-        for (std::size_t b = 0; b < (std::size_t)lanes; ++b)
+        for (std::size_t b = 0; b < (std::size_t) lanes; ++b)
             rows[b] = bands[first + std::min (b, count - 1)].data();
     }
 
@@ -129,7 +129,7 @@ float meanSquareOf (const std::vector<float>& values)
     for (auto v : values)
         sum += v * v;
 
-    return sum / (float)values.size();
+    return sum / (float) values.size();
 }
 
 float standardDeviation (float s1, float s2, float n)
@@ -146,9 +146,9 @@ float bandWeight (std::size_t band)
 float correlationValue (float productSum, std::size_t lengthLeft, float deviationLeft, float deviationRight,
                         float weight)
 {
-    const double mean = (double)productSum / (double)(float)lengthLeft;
-    const double d = (double)deviationLeft * (double)deviationRight * (double)weight;
-    return (float)(d == 0.0 ? mean : mean / d);
+    const double mean = (double) productSum / (double) (float) lengthLeft;
+    const double d = (double) deviationLeft * (double) deviationRight * (double) weight;
+    return (float) (d == 0.0 ? mean : mean / d);
 }
 
 float correlationOf (const std::vector<float>& left, const std::vector<float>& right, float weight)
@@ -176,7 +176,7 @@ float correlationOf (const std::vector<float>& left, const std::vector<float>& r
             s2 = t2;
         }
 
-        return standardDeviation (s1, s2, (float)values.size());
+        return standardDeviation (s1, s2, (float) values.size());
     };
 
     return correlationValue (product, left.size(), deviation (left), deviation (right), weight);
@@ -219,7 +219,7 @@ std::vector<std::pair<float, float>> BandOutputs::computeMeanSquares() const
 
     for (std::size_t first = 0; first < numBandsHere; first += lanes)
     {
-        const auto count = std::min ((std::size_t)lanes, numBandsHere - first);
+        const auto count = std::min ((std::size_t) lanes, numBandsHere - first);
         const auto length = bandsLeft[first].size();
 
         if (length == 0 || !allOfLength (bandsLeft, first, count, length) ||
@@ -232,7 +232,7 @@ std::vector<std::pair<float, float>> BandOutputs::computeMeanSquares() const
         }
 
         const RowBlock left (bandsLeft, first, count), right (bandsRight, first, count);
-        FloatLanes sumLeft{}, sumRight{};
+        FloatLanes sumLeft {}, sumRight {};
 
         for (std::size_t j = 0; j < length; ++j)
         {
@@ -243,7 +243,7 @@ std::vector<std::pair<float, float>> BandOutputs::computeMeanSquares() const
         }
 
         for (std::size_t b = 0; b < count; ++b)
-            result.emplace_back (sumLeft[b] / (float)length, sumRight[b] / (float)length);
+            result.emplace_back (sumLeft[b] / (float) length, sumRight[b] / (float) length);
     }
 
     return result;
@@ -257,7 +257,7 @@ std::vector<float> BandOutputs::computeCorrelations() const
 
     for (std::size_t first = 0; first < numBandsHere; first += lanes)
     {
-        const auto count = std::min ((std::size_t)lanes, numBandsHere - first);
+        const auto count = std::min ((std::size_t) lanes, numBandsHere - first);
         const auto length = bandsLeft[first].size();
 
         if (length == 0 || !allOfLength (bandsLeft, first, count, length) ||
@@ -270,7 +270,7 @@ std::vector<float> BandOutputs::computeCorrelations() const
         }
 
         const RowBlock left (bandsLeft, first, count), right (bandsRight, first, count);
-        FloatLanes product{};
+        FloatLanes product {};
         KahanLanes s1Left, s2Left, s1Right, s2Right;
 
         for (std::size_t j = 0; j < length; ++j)
@@ -284,7 +284,7 @@ std::vector<float> BandOutputs::computeCorrelations() const
             s2Right.add (r * r);
         }
 
-        const auto n = (float)length;
+        const auto n = (float) length;
 
         for (std::size_t b = 0; b < count; ++b)
         {
@@ -313,7 +313,7 @@ void FilterBank::rebuildFilters()
 
     const double damping = FilterMath::dampingForBandCount (n);
     const double rate = sampleRate.load();
-    filters.reserve ((std::size_t)n);
+    filters.reserve ((std::size_t) n);
 
     for (int i = 0; i < n; ++i)
     {
@@ -342,7 +342,7 @@ void FilterBank::followSampleRate()
 
 void FilterBank::followBandCount()
 {
-    if ((int)filters.size() != boundedBandCount (numBands.load()))
+    if ((int) filters.size() != boundedBandCount (numBands.load()))
         rebuildFilters();
 }
 
@@ -355,20 +355,20 @@ void FilterBank::filterWindows (const float* windowLeft, const float* windowRigh
 
     for (std::size_t b = 0; b < numFilters; ++b)
     {
-        out.bandsLeft[b].resize ((std::size_t)length);
-        out.bandsRight[b].resize ((std::size_t)length);
+        out.bandsLeft[b].resize ((std::size_t) length);
+        out.bandsRight[b].resize ((std::size_t) length);
     }
 
     for (std::size_t first = 0; first < numFilters; first += lanes)
     {
-        const auto count = (int)std::min ((std::size_t)lanes, numFilters - first);
-        float* rowsLeft[lanes]{};
-        float* rowsRight[lanes]{};
+        const auto count = (int) std::min ((std::size_t) lanes, numFilters - first);
+        float* rowsLeft[lanes] {};
+        float* rowsRight[lanes] {};
 
         for (int b = 0; b < count; ++b)
         {
-            rowsLeft[b] = out.bandsLeft[first + (std::size_t)b].data();
-            rowsRight[b] = out.bandsRight[first + (std::size_t)b].data();
+            rowsLeft[b] = out.bandsLeft[first + (std::size_t) b].data();
+            rowsRight[b] = out.bandsRight[first + (std::size_t) b].data();
         }
 
         filterBlock (filters.data() + first, count, windowLeft, windowRight, length, rowsLeft, rowsRight);

@@ -39,7 +39,7 @@ inline float step (double x, const Coefficients& c, double& s1, double& s2) noex
     const double bp = s1 + v;
     s2 = (s2 + c.g * bp) + c.g * bp;
     s1 = bp + v;
-    return (float)(c.k * bp);
+    return (float) (c.k * bp);
 }
 
 /** The damping shared by all bands of a bank of numBands bands: the lowest band's centre
@@ -75,9 +75,9 @@ struct FilterBank
         count; beyond this one, memory and frame time would grow without bound. */
     static constexpr int maxBands = 500;
 
-    std::atomic<double> sampleRate{ 44100.0 }; // written by the host's preparing thread, read by N
-    std::atomic<int> numBands{ 0 };            // written by M (presets, bucket slider), read by N
-    std::vector<FilterState> filters;          // analysis thread only
+    std::atomic<double> sampleRate { 44100.0 }; // written by the host's preparing thread, read by N
+    std::atomic<int> numBands { 0 };            // written by M (presets, bucket slider), read by N
+    std::vector<FilterState> filters;           // analysis thread only
 
     /** The number of filters that a wanted band count gives: negative counts give none,
         counts above maxBands give maxBands. */

@@ -125,10 +125,10 @@ void OrvalisProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrvalisProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0 || !UntrustedInput::isSafeTreeData (data, (size_t)sizeInBytes))
+    if (data == nullptr || sizeInBytes <= 0 || !UntrustedInput::isSafeTreeData (data, (size_t) sizeInBytes))
         return;
 
-    juce::MemoryInputStream stream (data, (size_t)sizeInBytes, false);
+    juce::MemoryInputStream stream (data, (size_t) sizeInBytes, false);
     const auto tree = juce::ValueTree::readFromStream (stream);
 
     if (!tree.isValid())

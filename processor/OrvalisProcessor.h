@@ -59,7 +59,7 @@ public:
     int editorHeight = 542;          // message thread
     juce::Value selectedColourIndex; // 0 to 6, shared with the colour buttons; message thread
     Processor processor;
-    PresetManager presetManager{ &processor }; // after processor, which it loads the start-up preset into
+    PresetManager presetManager { &processor }; // after processor, which it loads the start-up preset into
 
 private:
     void openLog();

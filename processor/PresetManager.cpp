@@ -16,21 +16,21 @@ const juce::File presetFolder = juce::File::getSpecialLocation (juce::File::user
 
 namespace
 {
-const juce::Identifier nameKey{ "name" };
-const juce::Identifier bucketKey{ "bucket" };
-const juce::Identifier energyKey{ "energy" };
-const juce::Identifier historyKey{ "history" };
-const juce::Identifier convergenceKey{ "convergence" };
-const juce::Identifier intervalKey{ "interval" };
-const std::array<juce::Identifier, 6> colourKeys{ juce::Identifier ("color0"), juce::Identifier ("color1"),
-                                                  juce::Identifier ("color2"), juce::Identifier ("color3"),
-                                                  juce::Identifier ("color4"), juce::Identifier ("color5") };
-const juce::Identifier backgroundKey{ "background" };
-const juce::Identifier rainbowKey{ "rainbow" };
-const juce::Identifier cameraPositionKey{ "cameraPosition" };
-const juce::Identifier xKey{ "x" };
-const juce::Identifier yKey{ "y" };
-const juce::Identifier zKey{ "z" };
+const juce::Identifier nameKey { "name" };
+const juce::Identifier bucketKey { "bucket" };
+const juce::Identifier energyKey { "energy" };
+const juce::Identifier historyKey { "history" };
+const juce::Identifier convergenceKey { "convergence" };
+const juce::Identifier intervalKey { "interval" };
+const std::array<juce::Identifier, 6> colourKeys { juce::Identifier ("color0"), juce::Identifier ("color1"),
+                                                   juce::Identifier ("color2"), juce::Identifier ("color3"),
+                                                   juce::Identifier ("color4"), juce::Identifier ("color5") };
+const juce::Identifier backgroundKey { "background" };
+const juce::Identifier rainbowKey { "rainbow" };
+const juce::Identifier cameraPositionKey { "cameraPosition" };
+const juce::Identifier xKey { "x" };
+const juce::Identifier yKey { "y" };
+const juce::Identifier zKey { "z" };
 
 float floatOf (const juce::var& value)
 {
@@ -62,9 +62,9 @@ std::optional<juce::String> readPresetText (const juce::File& file)
         return {};
 
     juce::MemoryBlock data;
-    stream.readIntoMemoryBlock (data, (ssize_t)UntrustedInput::maxPresetFileBytes + 1);
+    stream.readIntoMemoryBlock (data, (ssize_t) UntrustedInput::maxPresetFileBytes + 1);
 
-    const auto size = (int)data.getSize();
+    const auto size = (int) data.getSize();
 
     if (size > UntrustedInput::maxPresetFileBytes)
         return {};
@@ -95,9 +95,9 @@ void PresetManager::writeState (juce::ValueTree& tree, const juce::String& name)
     tree.setProperty (nameKey, name, nullptr);
     tree.setProperty (bucketKey, p.bucket.load(), nullptr);
     tree.setProperty (energyKey, p.energy.load(), nullptr);
-    tree.setProperty (historyKey, (double)p.history.load(), nullptr);
-    tree.setProperty (convergenceKey, (double)p.convergence.load(), nullptr);
-    tree.setProperty (intervalKey, (double)p.interval.load(), nullptr);
+    tree.setProperty (historyKey, (double) p.history.load(), nullptr);
+    tree.setProperty (convergenceKey, (double) p.convergence.load(), nullptr);
+    tree.setProperty (intervalKey, (double) p.interval.load(), nullptr);
 
     {
         const juce::ScopedLock colourScope (p.colourLock);
@@ -109,10 +109,10 @@ void PresetManager::writeState (juce::ValueTree& tree, const juce::String& name)
     }
 
     tree.setProperty (rainbowKey, p.rainbow.load(), nullptr);
-    tree.setProperty (cameraPositionKey, (double)p.cameraPosition.load(), nullptr);
-    tree.setProperty (xKey, (double)p.x.load(), nullptr);
-    tree.setProperty (yKey, (double)p.y.load(), nullptr);
-    tree.setProperty (zKey, (double)p.z.load(), nullptr);
+    tree.setProperty (cameraPositionKey, (double) p.cameraPosition.load(), nullptr);
+    tree.setProperty (xKey, (double) p.x.load(), nullptr);
+    tree.setProperty (yKey, (double) p.y.load(), nullptr);
+    tree.setProperty (zKey, (double) p.z.load(), nullptr);
 }
 
 void PresetManager::applyState (const juce::ValueTree& tree)

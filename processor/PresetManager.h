@@ -20,7 +20,7 @@ class PresetManager
 {
 public:
     /** The type of the settings tree. */
-    static inline const juce::Identifier treeType{ "Parameters" };
+    static inline const juce::Identifier treeType { "Parameters" };
 
     /** Item ids from this one up name user preset files; below it, factory presets. */
     static constexpr int firstUserItemId = 100;

@@ -6,8 +6,8 @@ Processor::Processor()
     , linearRight (SampleWindow::length)
 {
     // Room for the largest frame, so that handing frames over never allocates.
-    pointsBack.reserve ((std::size_t)FilterBank::maxBands);
-    pointsFront.reserve ((std::size_t)FilterBank::maxBands);
+    pointsBack.reserve ((std::size_t) FilterBank::maxBands);
+    pointsFront.reserve ((std::size_t) FilterBank::maxBands);
 }
 
 Processor::~Processor()
@@ -21,9 +21,9 @@ void Processor::pushSample (float left, float right) noexcept
     sampleFifo.prepareToWrite (1, start1, size1, start2, size2);
 
     if (size1 > 0)
-        sampleRing[(std::size_t)start1] = { left, right };
+        sampleRing[(std::size_t) start1] = { left, right };
     else if (size2 > 0)
-        sampleRing[(std::size_t)start2] = { left, right };
+        sampleRing[(std::size_t) start2] = { left, right };
 
     sampleFifo.finishedWrite (size1 + size2);
 }
@@ -71,7 +71,7 @@ void Processor::analyseFrame (SampleWindow& windowLeft, SampleWindow& windowRigh
 
     windowLeft.copyTo (linearLeft.data());
     windowRight.copyTo (linearRight.data());
-    filterBank.filterWindows (linearLeft.data(), linearRight.data(), (int)SampleWindow::length, bandOutputs);
+    filterBank.filterWindows (linearLeft.data(), linearRight.data(), (int) SampleWindow::length, bandOutputs);
 
     const auto meanSquares = bandOutputs.computeMeanSquares();
     const auto correlations = bandOutputs.computeCorrelations();

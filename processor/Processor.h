@@ -53,32 +53,32 @@ struct Processor : public juce::Thread
 
     juce::CriticalSection colourLock; // guards colours and background, on every thread
     FilterBank filterBank;
-    juce::AbstractFifo sampleFifo{ fifoCapacity };                  // A writes, N reads
-    std::array<std::pair<float, float>, fifoCapacity> sampleRing{}; // A writes, N reads
-    BandOutputs bandOutputs;                                        // N only
-    std::vector<AnalysisPoint> pointsBack;   // N fills it while pointsReady is false; R swaps it
-    std::vector<AnalysisPoint> pointsFront;  // R only
-    std::atomic<int> bucket{ 18 };           // M writes; M reads
-    std::atomic<bool> pointsReady{ false };  // N sets, R clears
-    std::atomic<bool> stateChanged{ false }; // M sets after applying a state, R clears
-    std::atomic<int> energy{ -121 };
-    std::atomic<float> convergence{ 0.078f }; // M and R write, R reads
-    std::atomic<float> history{ 44.0f };
-    std::atomic<float> interval{ 0.1f };
-    juce::Colour background;               // under colourLock
-    std::array<juce::Colour, 6> colours{}; // under colourLock
-    std::atomic<bool> rainbow{ false };
-    std::atomic<bool> isPlaying{ false }; // A writes; N and R read
-    std::atomic<float> cameraPosition{ 0.0f };
+    juce::AbstractFifo sampleFifo { fifoCapacity };                  // A writes, N reads
+    std::array<std::pair<float, float>, fifoCapacity> sampleRing {}; // A writes, N reads
+    BandOutputs bandOutputs;                                         // N only
+    std::vector<AnalysisPoint> pointsBack;    // N fills it while pointsReady is false; R swaps it
+    std::vector<AnalysisPoint> pointsFront;   // R only
+    std::atomic<int> bucket { 18 };           // M writes; M reads
+    std::atomic<bool> pointsReady { false };  // N sets, R clears
+    std::atomic<bool> stateChanged { false }; // M sets after applying a state, R clears
+    std::atomic<int> energy { -121 };
+    std::atomic<float> convergence { 0.078f }; // M and R write, R reads
+    std::atomic<float> history { 44.0f };
+    std::atomic<float> interval { 0.1f };
+    juce::Colour background;                // under colourLock
+    std::array<juce::Colour, 6> colours {}; // under colourLock
+    std::atomic<bool> rainbow { false };
+    std::atomic<bool> isPlaying { false }; // A writes; N and R read
+    std::atomic<float> cameraPosition { 0.0f };
     const float resetX = 0.0f;
     const float resetY = 1.338403f;
     const float resetZ = 0.480469f;
-    std::atomic<float> x{ 0.1f };
-    std::atomic<float> y{ 0.1f };
-    std::atomic<float> z{ 0.1f };
-    std::atomic<float> eyeX{ 0.0f }; // R copies x, y, z here every frame; M moves it
-    std::atomic<float> eyeY{ 0.0f };
-    std::atomic<float> eyeZ{ 0.0f };
+    std::atomic<float> x { 0.1f };
+    std::atomic<float> y { 0.1f };
+    std::atomic<float> z { 0.1f };
+    std::atomic<float> eyeX { 0.0f }; // R copies x, y, z here every frame; M moves it
+    std::atomic<float> eyeY { 0.0f };
+    std::atomic<float> eyeZ { 0.0f };
 
 private:
     void drainInto (SampleWindow& windowLeft, SampleWindow& windowRight);

@@ -47,6 +47,6 @@ public:
     }
 
 private:
-    std::array<float, length> samples{};
+    std::array<float, length> samples {};
     std::size_t head = 0;
 };

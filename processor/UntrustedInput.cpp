@@ -32,7 +32,7 @@ enum class TreeCheck
 bool readCompressedInt (juce::MemoryInputStream& in, int& result)
 {
     const auto start = in.getPosition();
-    const auto sizeByte = (juce::uint8)in.readByte();
+    const auto sizeByte = (juce::uint8) in.readByte();
     const int numBytes = sizeByte & 0x7f;
 
     if (sizeByte != 0 && numBytes <= 4 && (sizeByte & 0x80) != 0)
@@ -108,7 +108,7 @@ bool checkVar (juce::MemoryInputStream& in, int depth)
         {
             // The framework decodes the stated bytes with no terminator behind them, so a
             // sequence cut short at the end would be read past the data.
-            const auto length = (int)juce::jmin ((juce::int64)numBytes - 1, in.getNumBytesRemaining());
+            const auto length = (int) juce::jmin ((juce::int64) numBytes - 1, in.getNumBytesRemaining());
             const auto* text = static_cast<const char*> (in.getData()) + in.getPosition();
 
             if (!juce::CharPointer_UTF8::isValidString (text, length))

@@ -56,7 +56,7 @@ Signal noise (bool opposite)
     return [random, opposite] (int)
     {
         const float v = random->nextFloat() * 2.0f - 1.0f;
-        return std::pair<float, float>{ v, opposite ? -v : v };
+        return std::pair<float, float> { v, opposite ? -v : v };
     };
 }
 
@@ -89,14 +89,14 @@ struct PlainAnalysis
                 double bp = f.s1L + v;
                 f.s2L = (f.s2L + g * bp) + g * bp;
                 f.s1L = bp + v;
-                lb.push_back ((float)(k * bp));
+                lb.push_back ((float) (k * bp));
 
                 x = wr[j];
                 v = ((x - f.s1R * (k + g) - f.s2R) / D) * g;
                 bp = f.s1R + v;
                 f.s2R = (f.s2R + g * bp) + g * bp;
                 f.s1R = bp + v;
-                rb.push_back ((float)(k * bp));
+                rb.push_back ((float) (k * bp));
             }
 
             auto meanSquare = [] (const std::vector<float>& v)
@@ -104,7 +104,7 @@ struct PlainAnalysis
                 float s = 0.0f;
                 for (auto e : v)
                     s += e * e;
-                return s / (float)v.size();
+                return s / (float) v.size();
             };
 
             auto sigma = [] (const std::vector<float>& v)
@@ -120,7 +120,7 @@ struct PlainAnalysis
                     c2 = (t - s2) - y;
                     s2 = t;
                 }
-                const float n = (float)v.size();
+                const float n = (float) v.size();
                 return std::sqrt ((s2 - s1 * s1 / n) / n);
             };
 
@@ -128,10 +128,10 @@ struct PlainAnalysis
             for (size_t j = 0; j < lb.size(); ++j)
                 p += lb[j] * rb[j];
 
-            const double mean = (double)p / (double)(float)lb.size();
+            const double mean = (double) p / (double) (float) lb.size();
             const float w = b < 11 ? 0.7f : 1.0f;
-            const double d = (double)sigma (lb) * (double)sigma (rb) * (double)w;
-            const float value = (float)(d == 0.0 ? mean : mean / d);
+            const double d = (double) sigma (lb) * (double) sigma (rb) * (double) w;
+            const float value = (float) (d == 0.0 ? mean : mean / d);
             points.push_back ({ meanSquare (lb), meanSquare (rb), playing ? value : 1.0f });
         }
 
@@ -155,9 +155,9 @@ TEST (AnalysisValues, FramesMatchThePlainComputationBitForBit)
         juce::Random random (99);
         const Signal signal = [&] (int i)
         {
-            const float l = 0.6f * std::sin ((float)i * 0.05f) + 0.3f * (random.nextFloat() - 0.5f);
-            const float r = 0.4f * std::sin ((float)i * 0.0123f + 1.0f) + 0.2f * (random.nextFloat() - 0.5f);
-            return std::pair<float, float>{ l, r };
+            const float l = 0.6f * std::sin ((float) i * 0.05f) + 0.3f * (random.nextFloat() - 0.5f);
+            const float r = 0.4f * std::sin ((float) i * 0.0123f + 1.0f) + 0.2f * (random.nextFloat() - 0.5f);
+            return std::pair<float, float> { l, r };
         };
 
         // The first frame builds the bank; the plain computation starts from that bank and
@@ -219,17 +219,17 @@ TEST (AnalysisValues, SilenceAndOneSilentChannelGiveZero)
     const Case cases[] = {
         { "both silent",
           [] (int) {
-              return std::pair<float, float>{ 0.0f, 0.0f };
+              return std::pair<float, float> { 0.0f, 0.0f };
           },
           true, true },
         { "left silent",
           [random] (int) {
-              return std::pair<float, float>{ 0.0f, random->nextFloat() - 0.5f };
+              return std::pair<float, float> { 0.0f, random->nextFloat() - 0.5f };
           },
           true, false },
         { "right silent",
           [random] (int) {
-              return std::pair<float, float>{ random->nextFloat() - 0.5f, 0.0f };
+              return std::pair<float, float> { random->nextFloat() - 0.5f, 0.0f };
           },
           false, true },
     };
@@ -256,12 +256,12 @@ TEST (AnalysisValues, ASineAtABandCentreIsLoudestInThatBand)
     {
         SCOPED_TRACE (band);
         AnalysisFixture fixture (18);
-        fixture.frame ([] (int) { return std::pair<float, float>{ 0.0f, 0.0f }; }, 1);
-        const double centre = fixture.processor.filterBank.filters[(size_t)band].centre;
+        fixture.frame ([] (int) { return std::pair<float, float> { 0.0f, 0.0f }; }, 1);
+        const double centre = fixture.processor.filterBank.filters[(size_t) band].centre;
         const Signal sine = [centre] (int i)
         {
-            const auto v = (float)std::sin (2.0 * juce::MathConstants<double>::pi * centre * i / 44100.0);
-            return std::pair<float, float>{ v, 0.5f * v };
+            const auto v = (float) std::sin (2.0 * juce::MathConstants<double>::pi * centre * i / 44100.0);
+            return std::pair<float, float> { v, 0.5f * v };
         };
 
         const auto points = fixture.settle (sine);

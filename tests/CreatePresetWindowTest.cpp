@@ -27,7 +27,7 @@ TEST (CreatePresetWindow, AsksForANameWithSaveAndCancel)
 
 TEST (CreatePresetWindow, EachButtonEndsTheModalLoopWithItsResult)
 {
-    for (const auto& [button, result] : { std::pair{ "Save", 1 }, std::pair{ "Cancel", 0 } })
+    for (const auto& [button, result] : { std::pair { "Save", 1 }, std::pair { "Cancel", 0 } })
     {
         SCOPED_TRACE (button);
         CreatePresetWindow window;

@@ -19,7 +19,7 @@ inline void runMessageLoop (int milliseconds = 50)
     it holds. */
 inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
     while (!condition())
     {

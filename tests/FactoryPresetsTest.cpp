@@ -41,22 +41,22 @@ std::vector<std::map<juce::String, juce::String>> embeddedEntries()
 /** What the plug-in reads from a number's text: a double narrowed to a float. */
 float floatOf (const juce::String& text)
 {
-    return (float)text.getDoubleValue();
+    return (float) text.getDoubleValue();
 }
 
 /** The text the plug-in itself writes for a float setting. */
 juce::String textOfFloat (float value)
 {
-    return juce::var ((double)value).toString();
+    return juce::var ((double) value).toString();
 }
 
-const std::vector<const char*> attributeOrder{
+const std::vector<const char*> attributeOrder {
     "name",           "bucket", "energy", "history", "convergence", "interval",   "color0",
     "color1",         "color2", "color3", "color4",  "color5",      "background", "rainbow",
     "cameraPosition", "x",      "y",      "z",       "id",
 };
 
-const std::vector<std::pair<const char*, const char*>> idsAndNames{
+const std::vector<std::pair<const char*, const char*>> idsAndNames {
     { "01", "Hello World" },   { "02", "Vivid Vision" },  { "03", "Diablo" },
     { "04", "Lil Snek" },      { "05", "The Vibe" },      { "06", "Sketchbook" },
     { "07", "Full Picture" },  { "08", "Amped" },         { "09", "Linear" },
@@ -107,19 +107,19 @@ TEST (FactoryPresets, EntriesHaveTheFixedNamesIdsAndAttributes)
     ASSERT_NE (root, nullptr);
     EXPECT_TRUE (root->hasTagName ("Presets"));
     EXPECT_EQ (root->getNumAttributes(), 0);
-    ASSERT_EQ (root->getNumChildElements(), (int)idsAndNames.size());
+    ASSERT_EQ (root->getNumChildElements(), (int) idsAndNames.size());
 
     int index = 0;
 
     for (auto* element : root->getChildIterator())
     {
-        const auto& [id, name] = idsAndNames[(size_t)index++];
+        const auto& [id, name] = idsAndNames[(size_t) index++];
         EXPECT_TRUE (element->hasTagName ("Parameters"));
         EXPECT_EQ (element->getNumChildElements(), 0);
-        ASSERT_EQ (element->getNumAttributes(), (int)attributeOrder.size()) << name;
+        ASSERT_EQ (element->getNumAttributes(), (int) attributeOrder.size()) << name;
 
         for (int i = 0; i < element->getNumAttributes(); ++i)
-            EXPECT_EQ (element->getAttributeName (i), attributeOrder[(size_t)i]) << name;
+            EXPECT_EQ (element->getAttributeName (i), attributeOrder[(size_t) i]) << name;
 
         EXPECT_EQ (element->getStringAttribute ("id"), id);
         EXPECT_EQ (element->getStringAttribute ("name"), juce::String (juce::CharPointer_UTF8 (name)));
@@ -128,7 +128,7 @@ TEST (FactoryPresets, EntriesHaveTheFixedNamesIdsAndAttributes)
 
 TEST (FactoryPresets, HelloWorldIsExactlyTheStartUpPreset)
 {
-    const std::map<juce::String, juce::String> expected{
+    const std::map<juce::String, juce::String> expected {
         { "name", "Hello World" },
         { "bucket", "75" },
         { "energy", "-500" },
@@ -160,10 +160,10 @@ TEST (FactoryPresets, ColumnsKeepTheirValuesAndRanges)
     const auto entries = embeddedEntries();
     ASSERT_EQ (entries.size(), idsAndNames.size());
 
-    const std::set<juce::String> longHistory{ "13", "41", "42", "53" };
-    const std::set<juce::String> rainbowOn{ "01", "02", "07", "12", "16", "21", "28", "35", "43", "52" };
-    const std::set<juce::String> floatColumns{ "history", "convergence", "interval", "cameraPosition",
-                                               "x",       "y",           "z" };
+    const std::set<juce::String> longHistory { "13", "41", "42", "53" };
+    const std::set<juce::String> rainbowOn { "01", "02", "07", "12", "16", "21", "28", "35", "43", "52" };
+    const std::set<juce::String> floatColumns { "history", "convergence", "interval", "cameraPosition",
+                                                "x",       "y",           "z" };
 
     struct Range
     {
@@ -172,7 +172,7 @@ TEST (FactoryPresets, ColumnsKeepTheirValuesAndRanges)
         const char* highest;
     };
 
-    const std::vector<Range> ranges{
+    const std::vector<Range> ranges {
         { "convergence", "0.07000000029802322", "0.2000000029802322" },
         { "interval", "0.009999999776482582", "0.09336999803781509" },
         { "cameraPosition", "-36.09999847412109", "-2.050701141357422" },
@@ -242,7 +242,7 @@ TEST (FactoryPresets, EntriesThatStandApartHoldTheirValues)
     for (const auto* key : { "color0", "color1", "color2", "color3", "color4", "color5" })
         EXPECT_EQ (farrowdale.at (key), "d1ec3f") << key;
 
-    const std::map<juce::String, juce::String> farrowdaleValues{
+    const std::map<juce::String, juce::String> farrowdaleValues {
         { "background", "212121" },
         { "convergence", "0.09000000357627869" },
         { "interval", "0.009999999776482582" },

@@ -37,7 +37,7 @@ TEST (FilterBankLayout, DampingAndCentresFollowTheBandCount)
         FilterBank bank;
         setBands (bank, c.numBands);
 
-        ASSERT_EQ ((int)bank.filters.size(), c.numBands);
+        ASSERT_EQ ((int) bank.filters.size(), c.numBands);
         EXPECT_NEAR (bank.filters.front().damping, c.damping, 1e-6);
         EXPECT_NEAR (bank.filters.front().centre, c.firstCentre, 0.005);
         EXPECT_NEAR (bank.filters.back().centre, c.lastCentre, 0.005);
@@ -80,7 +80,7 @@ TEST (FilterBankLayout, BandCountsOutsideTheUsableRangeStayBounded)
     {
         FilterBank bank;
         setBands (bank, c.requested);
-        EXPECT_EQ ((int)bank.filters.size(), c.filters) << c.requested;
+        EXPECT_EQ ((int) bank.filters.size(), c.filters) << c.requested;
 
         // A bounded count is stable: the next frame does not rebuild the bank again.
         if (!bank.filters.empty())
@@ -156,7 +156,7 @@ TEST (FilterBankResponse, PeakGainIsOneAtTheCentre)
     {
         FilterBank bank;
         setBands (bank, numBands);
-        auto f = bank.filters[(size_t)numBands / 2];
+        auto f = bank.filters[(size_t) numBands / 2];
         const auto c = FilterMath::coefficientsFor (f);
         // The filter warps with 3.1415 instead of pi, so its true peak sits at
         // centre * 3.1415 / pi.
@@ -169,7 +169,7 @@ TEST (FilterBankResponse, PeakGainIsOneAtTheCentre)
             const float y = FilterMath::step (x, c, f.s1L, f.s2L);
 
             if (i > 30000)
-                peak = std::max (peak, (double)std::abs (y));
+                peak = std::max (peak, (double) std::abs (y));
         }
 
         EXPECT_NEAR (peak, 1.0, 0.01) << numBands;

@@ -20,7 +20,7 @@ protected:
     /** Clicks a colour button as the user would. */
     void clickColourButton (int index)
     {
-        auto& button = component->colourButtons[(size_t)index];
+        auto& button = component->colourButtons[(size_t) index];
         button.mouseDown (makeMouseDown (button, { 5, 5 }));
         runMessageLoop();
     }
@@ -28,7 +28,7 @@ protected:
     juce::Colour processorColour (int index)
     {
         const juce::ScopedLock lock (processor.processor.colourLock);
-        return index == 6 ? processor.processor.background : processor.processor.colours[(size_t)index];
+        return index == 6 ? processor.processor.background : processor.processor.colours[(size_t) index];
     }
 
     OrvalisProcessor processor;
@@ -63,11 +63,11 @@ TEST_F (MainComponentTest, ANewProcessorOpensExpandedAtDesignSize)
     EXPECT_FALSE (main.view.colourPicker.isVisible());
     EXPECT_FALSE (main.backgroundImage.isNull());
 
-    EXPECT_EQ ((int)main.selectedColourIndex.getValue(), 0);
+    EXPECT_EQ ((int) main.selectedColourIndex.getValue(), 0);
     EXPECT_EQ (main.view.colourPicker.getCurrentColour(), processorColour (0));
 
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ (main.colourButtons[(size_t)i].colour, processorColour (i)) << i;
+        EXPECT_EQ (main.colourButtons[(size_t) i].colour, processorColour (i)) << i;
 
     // The view's camera field stores the pitch back with six significant digits.
     EXPECT_NEAR (main.heightSlider.getValue(), processor.processor.cameraPosition.load(), 1.0e-4);
@@ -110,7 +110,7 @@ TEST_F (MainComponentTest, LayoutScalesWithTheHeight)
     {
         SCOPED_TRACE (c.height);
         main.setBounds (0, 0, c.width, c.height);
-        const auto scale = (float)c.height / 542.0f;
+        const auto scale = (float) c.height / 542.0f;
 
         EXPECT_FLOAT_EQ (main.getScale(), scale);
         EXPECT_EQ (main.getHelpHotSpot(), c.helpHotSpot);
@@ -173,7 +173,7 @@ TEST_F (MainComponentTest, PickingAGradientColourSwitchesRainbowOffAndStoresTheC
         clickColourButton (index);
         EXPECT_TRUE (main.view.colourPicker.isVisible());
         EXPECT_TRUE (main.view.closeColourPickerButton.isVisible());
-        EXPECT_EQ ((int)processor.selectedColourIndex.getValue(), index);
+        EXPECT_EQ ((int) processor.selectedColourIndex.getValue(), index);
         EXPECT_EQ (main.view.colourPicker.getCurrentColour(), processorColour (index));
 
         const juce::Colour picked (0x12, 0x9a, 0xbc);
@@ -182,9 +182,9 @@ TEST_F (MainComponentTest, PickingAGradientColourSwitchesRainbowOffAndStoresTheC
 
         EXPECT_FALSE (main.view.rainbowToggle.getToggleState());
         EXPECT_FALSE (processor.processor.rainbow.load());
-        EXPECT_EQ (main.view.colourFields[(size_t)index].getText(), "ff129abc");
+        EXPECT_EQ (main.view.colourFields[(size_t) index].getText(), "ff129abc");
         EXPECT_EQ (processorColour (index), picked);
-        EXPECT_EQ (main.colourButtons[(size_t)index].colour, picked);
+        EXPECT_EQ (main.colourButtons[(size_t) index].colour, picked);
         component.reset();
     }
 }
@@ -214,7 +214,7 @@ TEST_F (MainComponentTest, TheSelectionSurvivesReopeningAndThePickerFollowsIt)
     component.reset();
 
     auto& main = makeComponent();
-    EXPECT_EQ ((int)main.selectedColourIndex.getValue(), 4);
+    EXPECT_EQ ((int) main.selectedColourIndex.getValue(), 4);
     EXPECT_EQ (main.view.colourPicker.getCurrentColour(), processorColour (4));
 }
 
@@ -332,7 +332,7 @@ TEST_F (MainComponentTest, PresetButtonsLoadTheNeighbouringPresetAndTheCameraSli
         EXPECT_EQ (processor.processor.y.load(), reference.y.load());
         EXPECT_EQ (processor.processor.rainbow.load(), reference.rainbow.load());
         EXPECT_DOUBLE_EQ (main.heightSlider.getValue(),
-                          juce::jlimit (-30.0, 0.0, (double)reference.cameraPosition.load()));
+                          juce::jlimit (-30.0, 0.0, (double) reference.cameraPosition.load()));
     }
 }
 

@@ -36,9 +36,9 @@ struct PanelFixture : public ::testing::Test
 {
     OrvalisProcessor audioProcessor;
     Processor& processor = audioProcessor.processor;
-    std::array<ColorRadioButton, 7> buttons{
-        { ColorRadioButton{ 0 }, ColorRadioButton{ 1 }, ColorRadioButton{ 2 }, ColorRadioButton{ 3 },
-          ColorRadioButton{ 4 }, ColorRadioButton{ 5 }, ColorRadioButton{ 6 } }
+    std::array<ColorRadioButton, 7> buttons {
+        { ColorRadioButton { 0 }, ColorRadioButton { 1 }, ColorRadioButton { 2 }, ColorRadioButton { 3 },
+          ColorRadioButton { 4 }, ColorRadioButton { 5 }, ColorRadioButton { 6 } }
     };
     std::unique_ptr<Nimbrel> view;
 
@@ -50,7 +50,7 @@ struct PanelFixture : public ::testing::Test
 
     void wheel (float deltaY)
     {
-        juce::MouseWheelDetails details{};
+        juce::MouseWheelDetails details {};
         details.deltaY = deltaY;
         view->mouseWheelMove (mouseEventAt (*view, { 100.0f, 100.0f }), details);
     }
@@ -319,7 +319,7 @@ TEST_F (PanelFixture, PresetRefreshSetsEveryControlFromTheAnalysisObject)
         const juce::ScopedLock sl (processor.colourLock);
 
         for (size_t i = 0; i < 6; ++i)
-            processor.colours[i] = juce::Colour (0xff000010u + (juce::uint32)i);
+            processor.colours[i] = juce::Colour (0xff000010u + (juce::uint32) i);
 
         processor.background = juce::Colour (0xff171515);
     }
@@ -328,7 +328,7 @@ TEST_F (PanelFixture, PresetRefreshSetsEveryControlFromTheAnalysisObject)
 
     EXPECT_EQ (v.bucketSlider.getValue(), 60.0);
     EXPECT_EQ (v.energySlider.getValue(), -200.0);
-    EXPECT_FLOAT_EQ ((float)v.intervalSlider.getValue(), 0.05f);
+    EXPECT_FLOAT_EQ ((float) v.intervalSlider.getValue(), 0.05f);
     EXPECT_TRUE (v.rainbowToggle.getToggleState());
     EXPECT_EQ (v.cameraPositionField.getText(), "-5.5");
     EXPECT_EQ (v.cameraZField.getText(), "2.25");
@@ -337,8 +337,8 @@ TEST_F (PanelFixture, PresetRefreshSetsEveryControlFromTheAnalysisObject)
 
     for (size_t i = 0; i < 6; ++i)
     {
-        EXPECT_EQ (v.colourFields[i].getText(), juce::Colour (0xff000010u + (juce::uint32)i).toString());
-        EXPECT_EQ (buttons[i].colour, juce::Colour (0xff000010u + (juce::uint32)i));
+        EXPECT_EQ (v.colourFields[i].getText(), juce::Colour (0xff000010u + (juce::uint32) i).toString());
+        EXPECT_EQ (buttons[i].colour, juce::Colour (0xff000010u + (juce::uint32) i));
     }
 
     EXPECT_EQ (buttons[6].colour, juce::Colour (0xff171515));

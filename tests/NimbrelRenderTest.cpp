@@ -22,7 +22,7 @@ const juce::Colour backgroundColour (0xff000080);
 juce::Point<int> expectedPixel (float deviceX, float deviceY, float depth)
 {
     const float t = std::tan (juce::degreesToRadians (15.0f));
-    const float aspect = (float)viewW / (float)viewH;
+    const float aspect = (float) viewW / (float) viewH;
     const float ndcX = deviceX / (aspect * t * (eyeDistance - depth));
     const float ndcY = deviceY / (t * (eyeDistance - depth));
     return { juce::roundToInt ((ndcX + 1.0f) * 0.5f * viewW),
@@ -37,7 +37,7 @@ int greenAround (const juce::Image& image, juce::Point<int> p, int radius = 2)
 
     for (int dy = -radius; dy <= radius; ++dy)
         for (int dx = -radius; dx <= radius; ++dx)
-            best = std::max (best, (int)image.getPixelAt (p.x + dx, p.y + dy).getGreen());
+            best = std::max (best, (int) image.getPixelAt (p.x + dx, p.y + dy).getGreen());
 
     return best;
 }
@@ -45,7 +45,7 @@ int greenAround (const juce::Image& image, juce::Point<int> p, int radius = 2)
 /** Levels from -90 dB to -10 dB over the bands, so a line spans y from -0.8 to 0.8. */
 float rampMeanSquare (int band)
 {
-    const float decibels = -90.0f + 80.0f * (float)band / (float)(numBands - 1);
+    const float decibels = -90.0f + 80.0f * (float) band / (float) (numBands - 1);
     return std::pow (10.0f, decibels / 20.0f);
 }
 
@@ -61,12 +61,12 @@ std::vector<AnalysisPoint> makeFrame (const std::function<AnalysisPoint (int)>& 
 
 std::vector<AnalysisPoint> identicalChannels()
 {
-    return makeFrame ([] (int i) { return AnalysisPoint{ rampMeanSquare (i), rampMeanSquare (i), 1.0f }; });
+    return makeFrame ([] (int i) { return AnalysisPoint { rampMeanSquare (i), rampMeanSquare (i), 1.0f }; });
 }
 
 std::vector<AnalysisPoint> oppositeChannels()
 {
-    return makeFrame ([] (int i) { return AnalysisPoint{ rampMeanSquare (i), rampMeanSquare (i), -1.0f }; });
+    return makeFrame ([] (int i) { return AnalysisPoint { rampMeanSquare (i), rampMeanSquare (i), -1.0f }; });
 }
 
 /** Silent bands spread from -1 to 1 in correlation, so each slice is a line along the
@@ -75,7 +75,7 @@ std::vector<AnalysisPoint> silence()
 {
     return makeFrame (
         [] (int i) {
-            return AnalysisPoint{ 0.0f, 0.0f, -1.0f + 2.0f * (float)i / (numBands - 1) };
+            return AnalysisPoint { 0.0f, 0.0f, -1.0f + 2.0f * (float) i / (numBands - 1) };
         });
 }
 
@@ -120,7 +120,7 @@ protected:
     void show (const std::vector<AnalysisPoint>& frame)
     {
         ASSERT_TRUE (publishFrame (audioProcessor.processor, frame));
-        ASSERT_TRUE (view().waitForFrames ((int)audioProcessor.processor.history.load() + 80));
+        ASSERT_TRUE (view().waitForFrames ((int) audioProcessor.processor.history.load() + 80));
     }
 
     CapturingView& view()
@@ -220,7 +220,7 @@ TEST_F (RenderFixture, OlderSlicesAreFainterAndFurtherBack)
 
     for (int q = 0; q <= 12; q += 4)
     {
-        const auto p = expectedPixel (-0.05f, -1.0f, -sliceStep * (float)q);
+        const auto p = expectedPixel (-0.05f, -1.0f, -sliceStep * (float) q);
         const int green = greenAround (image, p, 1);
         EXPECT_GT (green, 40) << "slice " << q << " at " << p.toString();
         EXPECT_LT (green, previous) << "slice " << q;
@@ -361,19 +361,19 @@ TEST_F (RenderFixture, ConvergenceAndRainbowFollowTheControls)
 TEST_F (RenderFixture, NewBufferStorageHoldsZeros)
 {
     constexpr int history = 10;
-    auto& v = open ((float)history);
+    auto& v = open ((float) history);
     show (silence());
 
-    const auto slotBytes = (GLsizeiptr)((size_t)numBands * 2 * sizeof (float));
-    const auto lastSlotOffset = (GLintptr)(v.vertexCapacity * 8) - slotBytes;
-    std::vector<float> lastSlot ((size_t)numBands * 2, 7.0f), ring ((size_t)(numBands * 2 * history), 0.0f);
+    const auto slotBytes = (GLsizeiptr) ((size_t) numBands * 2 * sizeof (float));
+    const auto lastSlotOffset = (GLintptr) (v.vertexCapacity * 8) - slotBytes;
+    std::vector<float> lastSlot ((size_t) numBands * 2, 7.0f), ring ((size_t) (numBands * 2 * history), 0.0f);
 
     // Something other than zeros where no slice is ever written, then a state change that
     // gives the ring new storage.
     ASSERT_TRUE (v.runOnRenderThread (
         [&]
         {
-            v.leftVertexBuffers.uploadAttribute (0, lastSlot.data(), slotBytes, (int)lastSlotOffset);
+            v.leftVertexBuffers.uploadAttribute (0, lastSlot.data(), slotBytes, (int) lastSlotOffset);
             glBindBuffer (GL_ARRAY_BUFFER, 0);
         }));
     audioProcessor.processor.stateChanged = true;
@@ -384,7 +384,7 @@ TEST_F (RenderFixture, NewBufferStorageHoldsZeros)
         {
             glBindBuffer (GL_ARRAY_BUFFER, v.leftVertexBuffers.attributeBuffers[0]);
             glGetBufferSubData (GL_ARRAY_BUFFER, lastSlotOffset, slotBytes, lastSlot.data());
-            glGetBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr)(ring.size() * sizeof (float)), ring.data());
+            glGetBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) (ring.size() * sizeof (float)), ring.data());
             glBindBuffer (GL_ARRAY_BUFFER, 0);
         }));
 
@@ -411,8 +411,8 @@ TEST_F (RenderFixture, ShaderBindsItsOutputAndReportsBuildFailures)
             {
                 AnalyzerShader good (v.openGLContext);
                 outputLocation = glGetFragDataLocation (good.getProgramID(), AnalyzerShader::fragmentOutput);
-                handlesValid = (GLint)good.vertexIn->attributeID >= 0 &&
-                               (GLint)good.colourIn->attributeID >= 0 && good.model->uniformID >= 0 &&
+                handlesValid = (GLint) good.vertexIn->attributeID >= 0 &&
+                               (GLint) good.colourIn->attributeID >= 0 && good.model->uniformID >= 0 &&
                                good.projection->uniformID >= 0 && good.zPos->uniformID >= 0 &&
                                good.alpha->uniformID >= 0;
             }

@@ -136,7 +136,7 @@ TEST (OrvalisEditor, TheContentCoversTheEditorAfterEveryResize)
         editor.setSize (size.x, size.y);
         EXPECT_EQ (content.getBounds(), editor.getLocalBounds());
         EXPECT_EQ (editor.getWidth(), size.x);
-        EXPECT_FLOAT_EQ (content.getScale(), (float)size.y / 542.0f);
+        EXPECT_FLOAT_EQ (content.getScale(), (float) size.y / 542.0f);
     }
 }
 

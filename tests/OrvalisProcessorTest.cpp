@@ -43,7 +43,7 @@ bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>
 
     for (int c = 0; c < a.getNumChannels(); ++c)
         if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c),
-                         sizeof (float) * (size_t)a.getNumSamples()) != 0)
+                         sizeof (float) * (size_t) a.getNumSamples()) != 0)
             return false;
 
     return true;
@@ -140,8 +140,8 @@ TEST (OrvalisProcessorAudio, QueueKeeps4095PairsAndTheAnalysisReadsThemFirst)
 
         for (int i = 0; i < 500; ++i, ++next)
         {
-            buffer.setSample (0, i, (float)next);
-            buffer.setSample (1, i, (float)-next);
+            buffer.setSample (0, i, (float) next);
+            buffer.setSample (1, i, (float) -next);
         }
 
         p.processBlock (buffer, midi);

@@ -43,7 +43,7 @@ protected:
     }
 
     Processor processor;
-    PresetManager presetManager{ &processor };
+    PresetManager presetManager { &processor };
     ActionRecorder recorder;
     std::unique_ptr<PresetBox> box;
 };

@@ -81,7 +81,7 @@ TEST_F (PresetFolderTest, MessagesLoadTheNamedPresetOrNothing)
 
     const auto outside = presetFolder.getParentDirectory().getChildFile ("Escape").getFullPathName();
 
-    const std::vector<std::pair<juce::String, std::optional<juce::String>>> cases{
+    const std::vector<std::pair<juce::String, std::optional<juce::String>>> cases {
         { "7:Hello World", "Hello World" },
         { "0:Hello World", "Hello World" },
         { ":Hello World", "Hello World" },
@@ -191,7 +191,7 @@ TEST_F (PresetFolderTest, FilesThatAreNoPresetChangeNothing)
     for (int i = 0; i < 20000; ++i)
         deep << "<a>";
 
-    const std::vector<std::pair<const char*, juce::String>> cases{
+    const std::vector<std::pair<const char*, juce::String>> cases {
         { "empty", "" },
         { "not XML", "bucket=75" },
         { "an element never closed", "<Parameters name=\"Open\" bucket=\"3\">" },
@@ -212,7 +212,7 @@ TEST_F (PresetFolderTest, FilesThatAreNoPresetChangeNothing)
         { "nesting twenty thousand deep", "<Parameters name=\"Deep\" bucket=\"3\">" + deep },
         { "larger than any preset",
           "<Parameters name=\"Large\" bucket=\"3\" padding=\"" +
-              juce::String::repeatedString ("x", (int)UntrustedInput::maxPresetFileBytes) + "\"/>" },
+              juce::String::repeatedString ("x", (int) UntrustedInput::maxPresetFileBytes) + "\"/>" },
     };
 
     for (const auto& [what, text] : cases)
@@ -226,7 +226,7 @@ TEST_F (PresetFolderTest, FilesThatAreNoPresetChangeNothing)
 
 TEST_F (PresetFolderTest, AnyWellFormedParametersDocumentLoads)
 {
-    const std::vector<std::pair<const char*, juce::String>> cases{
+    const std::vector<std::pair<const char*, juce::String>> cases {
         { "attributes in another order, extra ones, whitespace",
           "<?xml version=\"1.0\"?>\n<!-- hand-made -->\n<Parameters  extra=\"1\" bucket=\"9\"\n "
           "name=\"Loose\"/>" },
@@ -260,7 +260,7 @@ TEST_F (PresetFolderTest, APipeInPlaceOfAFileIsNotWaitedFor)
 TEST_F (PresetFolderTest, SaveRefusesFilesOutsideTheFolder)
 {
     const auto parent = presetFolder.getParentDirectory();
-    const std::vector<std::pair<const char*, juce::File>> refused{
+    const std::vector<std::pair<const char*, juce::File>> refused {
         { "parent folder", parent.getChildFile ("Escape.preset") },
         { "climbing out", presetFolder.getChildFile ("../Escape.preset") },
         { "a subfolder", presetFolder.getChildFile ("Sub").getChildFile ("Inner.preset") },
@@ -294,7 +294,7 @@ TEST_F (PresetFolderTest, SaveReportsAFileThatCannotBeWritten)
 TEST_F (PresetFolderTest, LoadWaitsWhileAnotherThreadHoldsTheLock)
 {
     juce::WaitableEvent locked;
-    std::atomic<bool> released{ false };
+    std::atomic<bool> released { false };
 
     std::thread holder (
         [&]

@@ -85,8 +85,8 @@ TEST_F (SavePresetFlowTest, TheDialogOffersTheShownTextUpToItsLastStar)
         const char* offered;
     };
 
-    for (const auto& c : { Case{ "Hello World", "Hello World" }, Case{ "Edited*", "Edited" },
-                           Case{ "a*b*c", "a*b" }, Case{ "", "" } })
+    for (const auto& c : { Case { "Hello World", "Hello World" }, Case { "Edited*", "Edited" },
+                           Case { "a*b*c", "a*b" }, Case { "", "" } })
     {
         SCOPED_TRACE (c.shown);
         comboBox().setText (c.shown, juce::dontSendNotification);

@@ -18,7 +18,7 @@ struct SettingsSnapshot
     float history = 0.0f;
     float convergence = 0.0f;
     float interval = 0.0f;
-    std::array<juce::uint32, 6> colours{};
+    std::array<juce::uint32, 6> colours {};
     juce::uint32 background = 0;
     bool rainbow = false;
     float cameraPosition = 0.0f;
@@ -81,9 +81,9 @@ struct SettingsSnapshot
             << ", interval " << s.interval << ", colours";
 
         for (auto c : s.colours)
-            *os << " " << juce::String::toHexString ((int)c).toStdString();
+            *os << " " << juce::String::toHexString ((int) c).toStdString();
 
-        *os << ", background " << juce::String::toHexString ((int)s.background).toStdString() << ", rainbow "
+        *os << ", background " << juce::String::toHexString ((int) s.background).toStdString() << ", rainbow "
             << s.rainbow << ", camera " << s.cameraPosition << " (" << s.x << ", " << s.y << ", " << s.z
             << "), stateChanged " << s.stateChanged << "}";
     }

@@ -25,7 +25,7 @@ juce::MemoryBlock stateOf (OrvalisProcessor& p)
 
 void restore (OrvalisProcessor& p, const juce::MemoryBlock& state)
 {
-    p.setStateInformation (state.getData(), (int)state.getSize());
+    p.setStateInformation (state.getData(), (int) state.getSize());
 }
 
 juce::MemoryBlock binaryOf (const juce::ValueTree& tree)
@@ -77,7 +77,7 @@ TEST (SavedState, BinaryTreeHoldsTheEighteenPropertiesInOrderWithTheirTypes)
         boolean
     };
 
-    const std::vector<std::pair<const char*, Kind>> expected{
+    const std::vector<std::pair<const char*, Kind>> expected {
         { "name", text },        { "bucket", integer },  { "energy", integer },      { "history", real },
         { "convergence", real }, { "interval", real },   { "color0", text },         { "color1", text },
         { "color2", text },      { "color3", text },     { "color4", text },         { "color5", text },
@@ -86,12 +86,12 @@ TEST (SavedState, BinaryTreeHoldsTheEighteenPropertiesInOrderWithTheirTypes)
     };
 
     ASSERT_TRUE (tree.hasType ("Parameters"));
-    ASSERT_EQ (tree.getNumProperties(), (int)expected.size());
+    ASSERT_EQ (tree.getNumProperties(), (int) expected.size());
     EXPECT_EQ (tree.getNumChildren(), 0);
 
-    for (int i = 0; i < (int)expected.size(); ++i)
+    for (int i = 0; i < (int) expected.size(); ++i)
     {
-        const auto [key, kind] = expected[(size_t)i];
+        const auto [key, kind] = expected[(size_t) i];
         const auto& value = tree[tree.getPropertyName (i)];
         EXPECT_EQ (tree.getPropertyName (i).toString(), key);
         EXPECT_EQ (value.isString(), kind == text) << key;
@@ -105,7 +105,7 @@ TEST (SavedState, BinaryTreeHoldsTheEighteenPropertiesInOrderWithTheirTypes)
     EXPECT_EQ (tree["color1"].toString(), "a112233");
     EXPECT_EQ (tree["color2"].toString(), "abcdef");
     EXPECT_EQ (tree["color3"].toString(), "0");
-    EXPECT_EQ ((double)tree["history"], (double)123.456f);
+    EXPECT_EQ ((double) tree["history"], (double) 123.456f);
 }
 
 TEST (SavedState, GetStateReplacesTheBlocksEarlierContent)
@@ -126,12 +126,12 @@ TEST (SavedState, NewProcessorStartsWithHelloWorld)
 
     EXPECT_TRUE (presetFolder.isDirectory());
     EXPECT_EQ (tree["name"].toString(), "Hello World");
-    EXPECT_EQ ((int)tree["bucket"], 75);
+    EXPECT_EQ ((int) tree["bucket"], 75);
     EXPECT_EQ (processor.processor.filterBank.numBands.load(), 75);
-    EXPECT_EQ ((int)tree["energy"], -500);
-    EXPECT_EQ ((double)tree["history"], 500.0);
-    EXPECT_EQ ((double)tree["convergence"], (double)0.09f);
-    EXPECT_EQ ((double)tree["interval"], (double)0.02f);
+    EXPECT_EQ ((int) tree["energy"], -500);
+    EXPECT_EQ ((double) tree["history"], 500.0);
+    EXPECT_EQ ((double) tree["convergence"], (double) 0.09f);
+    EXPECT_EQ ((double) tree["interval"], (double) 0.02f);
 
     const char* colours[] = { "ff470252", "ff15008e", "ff0a97a5", "ff0abbe1", "ff4ace0b", "ffffe419" };
 
@@ -139,16 +139,16 @@ TEST (SavedState, NewProcessorStartsWithHelloWorld)
         EXPECT_EQ (tree["color" + juce::String (i)].toString(), colours[i]);
 
     EXPECT_EQ (tree["background"].toString(), "ff171515");
-    EXPECT_TRUE ((bool)tree["rainbow"]);
-    EXPECT_EQ ((double)tree["cameraPosition"], -12.57037353515625);
-    EXPECT_EQ ((double)tree["x"], 0.0);
-    EXPECT_EQ ((double)tree["y"], (double)1.6178f);
-    EXPECT_EQ ((double)tree["z"], (double)1.30652f);
+    EXPECT_TRUE ((bool) tree["rainbow"]);
+    EXPECT_EQ ((double) tree["cameraPosition"], -12.57037353515625);
+    EXPECT_EQ ((double) tree["x"], 0.0);
+    EXPECT_EQ ((double) tree["y"], (double) 1.6178f);
+    EXPECT_EQ ((double) tree["z"], (double) 1.30652f);
 }
 
 TEST (SavedState, ColourTextReadsEveryHexDigitFromTheRight)
 {
-    const std::vector<std::pair<const char*, juce::uint32>> cases{
+    const std::vector<std::pair<const char*, juce::uint32>> cases {
         { "212121", 0x00212121u },  { "#212121", 0x00212121u },   { "0", 0x00000000u },
         { "", 0x00000000u },        { "FF00AbCd", 0xff00abcdu },  { "ff-00 zz ab.cd", 0xff00abcdu },
         { "a112233", 0x0a112233u }, { "123456789", 0x23456789u },
@@ -172,7 +172,7 @@ TEST (SavedState, ColourTextReadsEveryHexDigitFromTheRight)
 
 TEST (SavedState, BucketRoundsHalvesToEvenAndSetsTheBandCount)
 {
-    const std::vector<std::pair<juce::var, int>> cases{
+    const std::vector<std::pair<juce::var, int>> cases {
         { 2.5, 2 }, { 3.5, 4 }, { 74.6, 75 }, { -0.5, 0 }, { "2.5", 2 }, { "3.5", 4 }, { 12, 12 },
     };
 
@@ -266,7 +266,7 @@ TEST (SavedState, RandomBytesChangeNoSetting)
 
     for (int i = 0; i < 200; ++i)
     {
-        juce::MemoryBlock blob ((size_t)random.nextInt ({ 1, 300 }));
+        juce::MemoryBlock blob ((size_t) random.nextInt ({ 1, 300 }));
         random.fillBitsRandomly (blob.getData(), blob.getSize());
         restore (processor, blob);
 
@@ -307,7 +307,7 @@ TEST (SavedState, HostileDataIsRefusedQuicklyAndChangesNothing)
             });
     };
 
-    const std::vector<std::pair<const char*, juce::MemoryBlock>> cases{
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> cases {
         { "a count of children no data could hold", craft (
                                                         [] (juce::MemoryOutputStream& s)
                                                         {
@@ -351,7 +351,7 @@ TEST (SavedState, HostileDataIsRefusedQuicklyAndChangesNothing)
                                                        s.writeCompressedInt (3);
                                                        s.writeByte (5);
                                                        s.writeByte ('a');
-                                                       s.writeByte ((char)0xf0);
+                                                       s.writeByte ((char) 0xf0);
                                                    })) },
         { "a property name given twice", craft (
                                              [] (juce::MemoryOutputStream& s)
@@ -373,7 +373,7 @@ TEST (SavedState, HostileDataIsRefusedQuicklyAndChangesNothing)
               [] (juce::MemoryOutputStream& s)
               {
                   s.writeString ("Parameters");
-                  const char bytes[] = { (char)0x84, 0, 0, 0, (char)0x80 };
+                  const char bytes[] = { (char) 0x84, 0, 0, 0, (char) 0x80 };
                   s.write (bytes, sizeof (bytes));
               }) },
     };
@@ -461,13 +461,13 @@ TEST (SavedState, StoredStatesStillRestore)
 TEST (SavedState, TextValuesConvertAsTheFrameworkConvertsThem)
 {
     constexpr auto infinity = std::numeric_limits<float>::infinity();
-    const std::vector<std::pair<const char*, float>> numbers{
+    const std::vector<std::pair<const char*, float>> numbers {
         { "2.5e1", 25.0f },        { " -0.75", -0.75f },         { "1e0000000000003", 1000.0f },
         { "abc", 0.0f },           { "1e9999999999", infinity }, { "-1e99999999999999", -infinity },
         { "1e-9999999999", 0.0f }, { "inf", infinity },
     };
 
-    const std::vector<std::pair<const char*, bool>> flags{
+    const std::vector<std::pair<const char*, bool>> flags {
         { "1", true },     { "0", false },   { "-2147483648", true }, { "4294967296", false },
         { " Yes ", true }, { "TRUE", true }, { "no", false },         { "", false },
     };

@@ -54,7 +54,7 @@ void CapturingView::newOpenGLContextCreated()
     glGetIntegerv (GL_CONTEXT_PROFILE_MASK, &profile);
     glGetIntegerv (GL_MAJOR_VERSION, &major);
     glGetIntegerv (GL_MINOR_VERSION, &minor);
-    coreProfile = (profile & (GLint)GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+    coreProfile = (profile & (GLint) GL_CONTEXT_CORE_PROFILE_BIT) != 0;
     glVersion = major * 10 + minor;
 
     GLfloat range[2] = { 0.0f, 0.0f };
@@ -81,7 +81,7 @@ void CapturingView::renderOpenGL()
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
     {
         if (glErrors++ == 0)
-            firstGLError = (unsigned int)e;
+            firstGLError = (unsigned int) e;
     }
 
     if (captureFirstOfContext.exchange (false) || captureRequested.exchange (false))
@@ -95,7 +95,7 @@ void CapturingView::readBack()
     GLint viewport[4] = { 0, 0, 0, 0 };
     glGetIntegerv (GL_VIEWPORT, viewport);
     const int w = viewport[2], h = viewport[3];
-    std::vector<juce::uint8> rgba ((size_t)(w * h * 4));
+    std::vector<juce::uint8> rgba ((size_t) (w * h * 4));
     glPixelStorei (GL_PACK_ALIGNMENT, 1);
     glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 
@@ -106,7 +106,7 @@ void CapturingView::readBack()
         for (int x = 0; x < w; ++x)
         {
             // GL rows run bottom-up.
-            const auto* p = rgba.data() + ((size_t)(h - 1 - y) * (size_t)w + (size_t)x) * 4;
+            const auto* p = rgba.data() + ((size_t) (h - 1 - y) * (size_t) w + (size_t) x) * 4;
             image.setPixelAt (x, y, juce::Colour (p[0], p[1], p[2]));
         }
     }

@@ -36,20 +36,20 @@ public:
     /** Runs fn on the render thread with the context current and waits for it. */
     bool runOnRenderThread (std::function<void()> fn, int timeoutMs = 30000);
 
-    std::atomic<int> framesRendered{ 0 };
-    std::atomic<int> contextsCreated{ 0 };
-    std::atomic<int> glErrors{ 0 };
-    std::atomic<unsigned int> firstGLError{ 0 };
-    std::atomic<bool> coreProfile{ false };
-    std::atomic<int> glVersion{ 0 }; // major * 10 + minor
-    std::atomic<float> maxLineWidth{ 0.0f };
+    std::atomic<int> framesRendered { 0 };
+    std::atomic<int> contextsCreated { 0 };
+    std::atomic<int> glErrors { 0 };
+    std::atomic<unsigned int> firstGLError { 0 };
+    std::atomic<bool> coreProfile { false };
+    std::atomic<int> glVersion { 0 }; // major * 10 + minor
+    std::atomic<float> maxLineWidth { 0.0f };
 
 private:
     void readBack();
 
-    std::atomic<bool> captureRequested{ false };
-    std::atomic<bool> captureFirstOfContext{ false };
-    std::atomic<bool> captureDone{ false };
+    std::atomic<bool> captureRequested { false };
+    std::atomic<bool> captureFirstOfContext { false };
+    std::atomic<bool> captureDone { false };
     juce::Image captured; // written by the render thread before captureDone is set
 };
 
@@ -59,9 +59,9 @@ struct ViewHost
     ViewHost (OrvalisProcessor& processorToShow, int width, int height);
     ~ViewHost();
 
-    std::array<ColorRadioButton, 7> buttons{
-        { ColorRadioButton{ 0 }, ColorRadioButton{ 1 }, ColorRadioButton{ 2 }, ColorRadioButton{ 3 },
-          ColorRadioButton{ 4 }, ColorRadioButton{ 5 }, ColorRadioButton{ 6 } }
+    std::array<ColorRadioButton, 7> buttons {
+        { ColorRadioButton { 0 }, ColorRadioButton { 1 }, ColorRadioButton { 2 }, ColorRadioButton { 3 },
+          ColorRadioButton { 4 }, ColorRadioButton { 5 }, ColorRadioButton { 6 } }
     };
     juce::Component window;
     std::unique_ptr<CapturingView> view;

@@ -27,7 +27,7 @@ ViewMath::SliceData convergedSlice (const std::vector<AnalysisPoint>& frame, int
 /** The view reads a mean square as 20 log10 of it. */
 float meanSquareForDecibels (double decibels)
 {
-    return (float)std::pow (10.0, decibels / 20.0);
+    return (float) std::pow (10.0, decibels / 20.0);
 }
 
 std::array<juce::Colour, 6> distinctColours()
@@ -162,7 +162,7 @@ TEST (ViewMathColour, GradientWithFewerThanSixBandsTakesThePairsFirstColour)
 
     for (int n = 1; n < 6; ++n)
         for (int i = 0; i < n; ++i)
-            EXPECT_EQ (ViewMath::gradientColour (i, n, c), c[(size_t)(5 * i / n)]) << i << " of " << n;
+            EXPECT_EQ (ViewMath::gradientColour (i, n, c), c[(size_t) (5 * i / n)]) << i << " of " << n;
 }
 
 TEST (ViewMathColour, RainbowRunsFromVioletToOrange)
@@ -257,8 +257,8 @@ TEST (ViewMathCamera, LookAtMatchesHandComputedMatrices)
         // The eye itself lands on the origin of the camera space.
         for (int r = 0; r < 3; ++r)
         {
-            const float v = m[(size_t)r] * c.eye.x + m[(size_t)(4 + r)] * c.eye.y +
-                            m[(size_t)(8 + r)] * c.eye.z + m[(size_t)(12 + r)];
+            const float v = m[(size_t) r] * c.eye.x + m[(size_t) (4 + r)] * c.eye.y +
+                            m[(size_t) (8 + r)] * c.eye.z + m[(size_t) (12 + r)];
             EXPECT_NEAR (v, 0.0f, 1.0e-5f);
         }
     }
@@ -378,7 +378,7 @@ TEST (ViewMathHistory, TheRingNeverReachesPastTheBuffers)
     {
         const int slots = ViewMath::ringSlots (c.history, c.points, 100000);
         EXPECT_EQ (slots, c.slots) << c.history << " x " << c.points;
-        EXPECT_LE ((long long)slots * c.points, 100000);
+        EXPECT_LE ((long long) slots * c.points, 100000);
         EXPECT_EQ (ViewMath::drawnHistory (c.history, slots), c.drawn);
     }
 }

@@ -87,14 +87,14 @@ TEST (ColorRadioButton, ClickSelectsItThroughTheSharedValueAndCallsOnClick)
     chosen.onClick = [&]
     {
         // The selection is already visible to the handler.
-        EXPECT_EQ ((int)shared.getValue(), 4);
+        EXPECT_EQ ((int) shared.getValue(), 4);
         ++clicks;
     };
 
     chosen.mouseDown (mouseEventAt (chosen, { 3, 3 }));
 
-    EXPECT_EQ ((int)shared.getValue(), 4);
-    EXPECT_EQ ((int)first.selection.getValue(), 4);
+    EXPECT_EQ ((int) shared.getValue(), 4);
+    EXPECT_EQ ((int) first.selection.getValue(), 4);
     EXPECT_EQ (clicks, 1);
 }
 
@@ -115,7 +115,7 @@ TEST (ColorRadioButton, ClickOnTheSelectedButtonSendsNoChangeButStillCallsOnClic
 
     selected.mouseDown (mouseEventAt (selected, { 1, 1 }));
     runMessageLoop();
-    EXPECT_EQ ((int)shared.getValue(), 2);
+    EXPECT_EQ ((int) shared.getValue(), 2);
     EXPECT_EQ (clicks, 1);
     EXPECT_EQ (listener.changes, 0);
 
@@ -130,7 +130,7 @@ TEST (ColorRadioButton, ClickWithoutOnClickOnlySelects)
 {
     ColorRadioButton button (6);
     button.mouseDown (mouseEventAt (button, { 0, 0 }));
-    EXPECT_EQ ((int)button.selection.getValue(), 6);
+    EXPECT_EQ ((int) button.selection.getValue(), 6);
 }
 
 struct ColourButtonCase
@@ -174,29 +174,31 @@ TEST_P (ColourButtonPainting, ShowsTheOpaqueColourInsideAOnePixelOutline)
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, ColourButtonPainting,
-    testing::Values (
-        ColourButtonCase{ "SelectedShowsYellow", 15, 15, juce::Colour (0xff2080c0), 3,
-                          juce::Colours::yellow },
-        ColourButtonCase{ "OthersShowWhite", 15, 15, juce::Colour (0xff2080c0), 4, juce::Colours::white },
-        ColourButtonCase{ "HalfTransparentShownOpaque", 15, 15, juce::Colour (0x80ff4000), 3,
-                          juce::Colours::yellow },
-        ColourButtonCase{ "InitialTransparentBlackShownBlack", 15, 15, juce::Colour(), 0,
-                          juce::Colours::white },
-        ColourButtonCase{ "ThreeByThreeKeepsOneInnerPixel", 3, 3, juce::Colour (0xff00ff00), 3,
-                          juce::Colours::yellow },
-        ColourButtonCase{ "TwoByTwoIsAllOutline", 2, 2, juce::Colour (0xff00ff00), 3, juce::Colours::yellow },
-        ColourButtonCase{ "OnePixelWideIsAllOutline", 1, 15, juce::Colour (0xff00ff00), 1,
-                          juce::Colours::white },
-        ColourButtonCase{ "OnePixelHighIsAllOutline", 15, 1, juce::Colour (0xff00ff00), 3,
-                          juce::Colours::yellow }),
+    testing::Values (ColourButtonCase { "SelectedShowsYellow", 15, 15, juce::Colour (0xff2080c0), 3,
+                                        juce::Colours::yellow },
+                     ColourButtonCase { "OthersShowWhite", 15, 15, juce::Colour (0xff2080c0), 4,
+                                        juce::Colours::white },
+                     ColourButtonCase { "HalfTransparentShownOpaque", 15, 15, juce::Colour (0x80ff4000), 3,
+                                        juce::Colours::yellow },
+                     ColourButtonCase { "InitialTransparentBlackShownBlack", 15, 15, juce::Colour(), 0,
+                                        juce::Colours::white },
+                     ColourButtonCase { "ThreeByThreeKeepsOneInnerPixel", 3, 3, juce::Colour (0xff00ff00), 3,
+                                        juce::Colours::yellow },
+                     ColourButtonCase { "TwoByTwoIsAllOutline", 2, 2, juce::Colour (0xff00ff00), 3,
+                                        juce::Colours::yellow },
+                     ColourButtonCase { "OnePixelWideIsAllOutline", 1, 15, juce::Colour (0xff00ff00), 1,
+                                        juce::Colours::white },
+                     ColourButtonCase { "OnePixelHighIsAllOutline", 15, 1, juce::Colour (0xff00ff00), 3,
+                                        juce::Colours::yellow }),
     [] (const testing::TestParamInfo<ColourButtonCase>& param) { return std::string (param.param.name); });
 
 TEST (ColorRadioButton, OutlineFollowsTheSharedValue)
 {
     juce::Value shared (juce::var (0));
-    std::array<ColorRadioButton, 7> buttons{ ColorRadioButton (0), ColorRadioButton (1), ColorRadioButton (2),
-                                             ColorRadioButton (3), ColorRadioButton (4), ColorRadioButton (5),
-                                             ColorRadioButton (6) };
+    std::array<ColorRadioButton, 7> buttons { ColorRadioButton (0), ColorRadioButton (1),
+                                              ColorRadioButton (2), ColorRadioButton (3),
+                                              ColorRadioButton (4), ColorRadioButton (5),
+                                              ColorRadioButton (6) };
     for (auto& b : buttons)
     {
         b.selection.referTo (shared);
@@ -276,8 +278,8 @@ TEST_P (TriggerButtonArrows, ShowsItsArrowAndFadesItOverAndDown)
     {
         button.setState (state);
         const auto faded = render (button);
-        const auto ratio = (double)alphaSum (faded) / (double)alphaSum (normal);
-        EXPECT_NEAR (ratio, 0.65, 0.01) << "state " << (int)state;
+        const auto ratio = (double) alphaSum (faded) / (double) alphaSum (normal);
+        EXPECT_NEAR (ratio, 0.65, 0.01) << "state " << (int) state;
     }
 
     button.setState (juce::Button::buttonNormal);
@@ -285,10 +287,10 @@ TEST_P (TriggerButtonArrows, ShowsItsArrowAndFadesItOverAndDown)
 }
 
 INSTANTIATE_TEST_SUITE_P (Arrows, TriggerButtonArrows,
-                          testing::Values (ArrowCase{ "Collapse", 0, BinaryData::Minimize_arrow_png,
-                                                      BinaryData::Minimize_arrow_pngSize },
-                                           ArrowCase{ "Expand", 1, BinaryData::Maximize_arrow_png,
-                                                      BinaryData::Maximize_arrow_pngSize }),
+                          testing::Values (ArrowCase { "Collapse", 0, BinaryData::Minimize_arrow_png,
+                                                       BinaryData::Minimize_arrow_pngSize },
+                                           ArrowCase { "Expand", 1, BinaryData::Maximize_arrow_png,
+                                                       BinaryData::Maximize_arrow_pngSize }),
                           [] (const testing::TestParamInfo<ArrowCase>& param)
                           { return std::string (param.param.name); });
 
@@ -336,7 +338,7 @@ TEST (ImageButtonSetup, PictureButtonLooksTheSameInEveryStateAndFiresOnMouseDown
     for (auto state : { juce::Button::buttonOver, juce::Button::buttonDown })
     {
         button.setState (state);
-        EXPECT_TRUE (samePixels (render (button), normal, 0)) << "state " << (int)state;
+        EXPECT_TRUE (samePixels (render (button), normal, 0)) << "state " << (int) state;
     }
 
     button.setState (juce::Button::buttonNormal);
@@ -381,10 +383,10 @@ TEST_P (HeightSliderLayout, KeepsTwentyFreeAtTopAndBottom)
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, HeightSliderLayout,
-                          testing::Values (SliderLayoutCase{ 55, 200, { 0, 20, 55, 160 } },
-                                           SliderLayoutCase{ 10, 100, { 0, 20, 10, 60 } },
-                                           SliderLayoutCase{ 55, 40, { 0, 20, 55, 0 } },
-                                           SliderLayoutCase{ 55, 30, { 0, 10, 55, 0 } }),
+                          testing::Values (SliderLayoutCase { 55, 200, { 0, 20, 55, 160 } },
+                                           SliderLayoutCase { 10, 100, { 0, 20, 10, 60 } },
+                                           SliderLayoutCase { 55, 40, { 0, 20, 55, 0 } },
+                                           SliderLayoutCase { 55, 30, { 0, 10, 55, 0 } }),
                           [] (const testing::TestParamInfo<SliderLayoutCase>& param) {
                               return std::to_string (param.param.width) + "x" +
                                      std::to_string (param.param.height);
@@ -414,7 +416,7 @@ TEST_P (HeightSliderThumb, DrawsOnlyTheThumbWithItsTopAtTheSliderPosition)
     slider.setSize (55, 200);
 
     // Vertical: 0 at the top of the 20..180 travel, -30 at its bottom.
-    const auto expectedTop = (int)(20.0 + (0.0 - value) / 30.0 * 160.0);
+    const auto expectedTop = (int) (20.0 + (0.0 - value) / 30.0 * 160.0);
 
     juce::Image thumb (juce::Image::ARGB, 55, 20, true);
     {
@@ -435,8 +437,9 @@ TEST_P (HeightSliderThumb, DrawsOnlyTheThumbWithItsTopAtTheSliderPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P (Values, HeightSliderThumb,
-                          testing::Values (ThumbCase{ "Top", 0.0 }, ThumbCase{ "Bottom", -30.0 },
-                                           ThumbCase{ "Middle", -15.0 }, ThumbCase{ "BetweenPixels", -7.4 }),
+                          testing::Values (ThumbCase { "Top", 0.0 }, ThumbCase { "Bottom", -30.0 },
+                                           ThumbCase { "Middle", -15.0 },
+                                           ThumbCase { "BetweenPixels", -7.4 }),
                           [] (const testing::TestParamInfo<ThumbCase>& param)
                           { return std::string (param.param.name); });
 
@@ -528,14 +531,14 @@ TEST_P (HelpScreenAreas, CursorAndClickFollowTheCloseAndLinkAreas)
 }
 
 INSTANTIATE_TEST_SUITE_P (Points, HelpScreenAreas,
-                          testing::Values (HelpPointCase{ "CloseFirstPixel", 564, 22, true, false },
-                                           HelpPointCase{ "CloseLastPixel", 584, 46, true, false },
-                                           HelpPointCase{ "JustPastClose", 585, 47, false, false },
-                                           HelpPointCase{ "LeftOfClose", 563, 30, false, false },
-                                           HelpPointCase{ "LinkFirstPixel", 240, 400, false, true },
-                                           HelpPointCase{ "LinkLastPixel", 499, 424, false, true },
-                                           HelpPointCase{ "JustPastLink", 500, 425, false, false },
-                                           HelpPointCase{ "PageText", 300, 200, false, false }),
+                          testing::Values (HelpPointCase { "CloseFirstPixel", 564, 22, true, false },
+                                           HelpPointCase { "CloseLastPixel", 584, 46, true, false },
+                                           HelpPointCase { "JustPastClose", 585, 47, false, false },
+                                           HelpPointCase { "LeftOfClose", 563, 30, false, false },
+                                           HelpPointCase { "LinkFirstPixel", 240, 400, false, true },
+                                           HelpPointCase { "LinkLastPixel", 499, 424, false, true },
+                                           HelpPointCase { "JustPastLink", 500, 425, false, false },
+                                           HelpPointCase { "PageText", 300, 200, false, false }),
                           [] (const testing::TestParamInfo<HelpPointCase>& param)
                           { return std::string (param.param.name); });
 

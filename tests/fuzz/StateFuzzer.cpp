@@ -8,11 +8,11 @@
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     auto& processor = fuzzProcessor();
-    processor.setStateInformation (data, (int)size);
+    processor.setStateInformation (data, (int) size);
 
     juce::MemoryBlock first;
     processor.getStateInformation (first);
-    processor.setStateInformation (first.getData(), (int)first.getSize());
+    processor.setStateInformation (first.getData(), (int) first.getSize());
 
     juce::MemoryBlock second;
     processor.getStateInformation (second);

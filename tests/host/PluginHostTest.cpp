@@ -6,7 +6,7 @@
 
 namespace
 {
-const juce::File pluginBundle{ BRIGHTVANE_VST3_PATH };
+const juce::File pluginBundle { BRIGHTVANE_VST3_PATH };
 
 void runMessageLoop (int milliseconds)
 {
@@ -86,7 +86,7 @@ TEST_F (HostedPlugin, PassesAudioThroughBitExactly)
     };
 
     for (const auto& c :
-         { Case{ 44100.0, 1 }, Case{ 48000.0, 64 }, Case{ 96000.0, 512 }, Case{ 48000.0, 4097 } })
+         { Case { 44100.0, 1 }, Case { 48000.0, 64 }, Case { 96000.0, 512 }, Case { 48000.0, 4097 } })
     {
         SCOPED_TRACE (juce::String (c.sampleRate) + " Hz, " + juce::String (c.blockSize) + " samples");
         auto instance = createInstance (c.sampleRate, c.blockSize);
@@ -117,7 +117,7 @@ TEST_F (HostedPlugin, PassesAudioThroughBitExactly)
 
             for (int ch = 0; ch < 2; ++ch)
                 ASSERT_EQ (std::memcmp (buffer.getReadPointer (ch), expected.getReadPointer (ch),
-                                        sizeof (float) * (size_t)c.blockSize),
+                                        sizeof (float) * (size_t) c.blockSize),
                            0)
                     << "channel " << ch << ", block " << block;
         }
@@ -130,7 +130,7 @@ TEST_F (HostedPlugin, PassesAudioThroughBitExactly)
     which the host keeps base64-encoded in its XML. */
 juce::ValueTree pluginTreeFrom (const juce::MemoryBlock& hostState)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize());
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
 
     if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
         return {};
@@ -174,7 +174,7 @@ TEST_F (HostedPlugin, StateSurvivesTheRoundTripThroughTheHost)
     auto second = createInstance();
     ASSERT_NE (second, nullptr);
     const auto changed = hostStateWith (tree);
-    second->setStateInformation (changed.getData(), (int)changed.getSize());
+    second->setStateInformation (changed.getData(), (int) changed.getSize());
 
     juce::MemoryBlock restored;
     second->getStateInformation (restored);
@@ -184,7 +184,7 @@ TEST_F (HostedPlugin, StateSurvivesTheRoundTripThroughTheHost)
     // And the host's own blob goes back in unchanged.
     auto third = createInstance();
     ASSERT_NE (third, nullptr);
-    third->setStateInformation (restored.getData(), (int)restored.getSize());
+    third->setStateInformation (restored.getData(), (int) restored.getSize());
     juce::MemoryBlock again;
     third->getStateInformation (again);
     EXPECT_EQ (again, restored);
@@ -211,11 +211,11 @@ TEST_F (HostedPlugin, OpensAndClosesItsEditorTenTimes)
         runMessageLoop (400);
         EXPECT_EQ (editor->getWidth(), 849);
         EXPECT_EQ (editor->getHeight(), 542);
-        heapWithEditorOpen.push_back ((double)heapInUse());
+        heapWithEditorOpen.push_back ((double) heapInUse());
 
         editor.reset();
         runMessageLoop (100);
-        heapWithEditorClosed.push_back ((double)heapInUse());
+        heapWithEditorClosed.push_back ((double) heapInUse());
     }
 
     // What one open editor holds: its components, its GL context and its buffers. A leaked

@@ -43,7 +43,7 @@ int main (int argc, char** argv)
         {
             for (int i = 0; i < framesPerBlock; ++i, ++frame)
             {
-                const double t = (double)frame / sampleRate;
+                const double t = (double) frame / sampleRate;
                 double left = 0.0, right = 0.0;
 
                 for (double f : leftTones)
@@ -52,8 +52,8 @@ int main (int argc, char** argv)
                 for (double f : rightTones)
                     right += 0.18 * std::sin (2.0 * pi * f * t + 1.0);
 
-                block[(size_t)(2 * i)] = (float)left;
-                block[(size_t)(2 * i + 1)] = (float)right;
+                block[(size_t) (2 * i)] = (float) left;
+                block[(size_t) (2 * i + 1)] = (float) right;
             }
 
             pipe.write (reinterpret_cast<const char*> (block.data()),

@@ -146,7 +146,7 @@ void drawPitchSection (juce::Graphics& g)
     g.setFont (plainFont (6.0f));
     for (int step = 0; step <= 6; ++step)
     {
-        const auto degrees = -5.0f * (float)step;
+        const auto degrees = -5.0f * (float) step;
         const auto y = thumbCentreForPitch (degrees);
         const bool major = step % 3 == 0;
         const auto length = major ? 7.0f : 4.0f;

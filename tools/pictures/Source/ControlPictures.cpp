@@ -39,7 +39,7 @@ juce::Image drawSliderThumbPicture()
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     for (int i = 1; i <= 3; ++i)
     {
-        const auto dy = 10.0f * (float)i;
+        const auto dy = 10.0f * (float) i;
         g.fillRect (juce::Rectangle<float> (body.getX() + 28.0f, body.getCentreY() - dy - 1.5f,
                                             body.getWidth() - 56.0f, 3.0f));
         g.fillRect (juce::Rectangle<float> (body.getX() + 28.0f, body.getCentreY() + dy - 1.5f,

@@ -206,8 +206,8 @@ juce::Image drawHelpPicture()
     juce::Image picture (juce::Image::ARGB, pictureWidth, pictureHeight, true);
     juce::Graphics g (picture);
     // Drawn in the help screen's own units, so the stretch at run time undoes this scale exactly.
-    g.addTransform (juce::AffineTransform::scale ((float)pictureWidth / helpLayout::width,
-                                                  (float)pictureHeight / helpLayout::height));
+    g.addTransform (juce::AffineTransform::scale ((float) pictureWidth / helpLayout::width,
+                                                  (float) pictureHeight / helpLayout::height));
 
     drawPage (g);
     drawHeader (g);

@@ -2,7 +2,7 @@
 
 namespace pictures
 {
-const juce::String typefaceName{ "DejaVu Sans" };
+const juce::String typefaceName { "DejaVu Sans" };
 
 bool typefaceIsInstalled()
 {
@@ -30,7 +30,7 @@ namespace layout
 {
 juce::Rectangle<float> lineColourButton (int index)
 {
-    return { 716.0f + 20.0f * (float)index, 331.0f, 15.0f, 15.0f };
+    return { 716.0f + 20.0f * (float) index, 331.0f, 15.0f, 15.0f };
 }
 
 juce::AffineTransform designToPicture()

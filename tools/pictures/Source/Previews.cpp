@@ -18,13 +18,13 @@ bool writePng (const juce::Image& image, const juce::File& file)
 /** The background exactly as the editor paints it, at previewScale pixels per design unit. */
 juce::Image paintedBackground (const juce::Image& background, int widthInUnits)
 {
-    juce::Image canvas (juce::Image::RGB, juce::roundToInt ((float)widthInUnits * previewScale),
+    juce::Image canvas (juce::Image::RGB, juce::roundToInt ((float) widthInUnits * previewScale),
                         juce::roundToInt (layout::height * previewScale), true);
     juce::Graphics g (canvas);
     g.fillAll (juce::Colours::black);
     g.addTransform (juce::AffineTransform::scale (layout::unitsPerPixel));
     g.addTransform (juce::AffineTransform::scale (previewScale));
-    g.drawImageAt (background, (int)layout::pictureOffsetX, (int)layout::pictureOffsetY);
+    g.drawImageAt (background, (int) layout::pictureOffsetX, (int) layout::pictureOffsetY);
     return canvas;
 }
 
@@ -36,7 +36,7 @@ void outline (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour)
 
 juce::Image overlay (const PictureSet& p)
 {
-    auto canvas = paintedBackground (p.background, (int)layout::width);
+    auto canvas = paintedBackground (p.background, (int) layout::width);
     juce::Graphics g (canvas);
     g.addTransform (juce::AffineTransform::scale (previewScale));
 
@@ -71,7 +71,7 @@ void placeFitted (juce::Graphics& g, const juce::Image& image, juce::Rectangle<f
 
 juce::Image mockUp (const PictureSet& p, bool collapsed)
 {
-    const int widthInUnits = collapsed ? layout::collapsedWidth : (int)layout::width;
+    const int widthInUnits = collapsed ? layout::collapsedWidth : (int) layout::width;
     auto canvas = paintedBackground (p.background, widthInUnits);
     juce::Graphics g (canvas);
     g.addTransform (juce::AffineTransform::scale (previewScale));
@@ -84,11 +84,11 @@ juce::Image mockUp (const PictureSet& p, bool collapsed)
     for (int slice = 12; slice >= 0; --slice)
     {
         juce::Path left, right;
-        const auto depth = (float)slice * 14.0f;
+        const auto depth = (float) slice * 14.0f;
         for (int band = 0; band <= 40; ++band)
         {
-            const auto t = (float)band / 40.0f;
-            const auto level = 0.75f - 0.55f * t + 0.08f * std::sin ((float)band * 0.9f + (float)slice);
+            const auto t = (float) band / 40.0f;
+            const auto level = 0.75f - 0.55f * t + 0.08f * std::sin ((float) band * 0.9f + (float) slice);
             const auto spread = 0.05f + 0.2f * t * t;
             const auto y = view.getBottom() - 30.0f - depth - level * 280.0f;
             const auto lx = view.getCentreX() - spread * view.getWidth() - depth * 0.2f;
@@ -96,7 +96,7 @@ juce::Image mockUp (const PictureSet& p, bool collapsed)
             band == 0 ? left.startNewSubPath (lx, y) : left.lineTo (lx, y);
             band == 0 ? right.startNewSubPath (rx, y) : right.lineTo (rx, y);
         }
-        g.setColour (colours::accent.withAlpha (1.0f - (float)slice / 13.0f));
+        g.setColour (colours::accent.withAlpha (1.0f - (float) slice / 13.0f));
         g.strokePath (left, juce::PathStrokeType (1.2f));
         g.strokePath (right, juce::PathStrokeType (1.2f));
     }
@@ -118,8 +118,8 @@ juce::Image mockUp (const PictureSet& p, bool collapsed)
 
     const auto slider = layout::heightSlider;
     const auto thumbTop = juce::jmap (-10.0f, 0.0f, -30.0f, layout::thumbTopHighest, layout::thumbTopLowest);
-    g.drawImage (p.thumb, { slider.getX(), (float)(int)thumbTop, (float)(p.thumb.getWidth() / 4),
-                            (float)(p.thumb.getHeight() / 4) });
+    g.drawImage (p.thumb, { slider.getX(), (float) (int) thumbTop, (float) (p.thumb.getWidth() / 4),
+                            (float) (p.thumb.getHeight() / 4) });
 
     const juce::Colour samples[] = { juce::Colour (0xff3040c0), juce::Colour (0xff2f8fd8),
                                      juce::Colour (0xff30c0a0), juce::Colour (0xffb0d040),
@@ -145,7 +145,7 @@ juce::Image helpOverlay (const PictureSet& p)
     outline (g, helpLayout::closeArea, juce::Colours::red);
     outline (g, helpLayout::linkArea, juce::Colours::red);
     g.setColour (juce::Colours::yellow);
-    g.drawHorizontalLine ((int)helpLayout::reservedBottom, 0.0f, helpLayout::width);
+    g.drawHorizontalLine ((int) helpLayout::reservedBottom, 0.0f, helpLayout::width);
     return canvas;
 }
 } // namespace
