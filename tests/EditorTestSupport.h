@@ -5,6 +5,8 @@
 #include "processor/OrvalisProcessor.h"
 #include "processor/PresetManager.h"
 
+#include "TestSupport.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,28 +32,6 @@ inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 2
     }
 
     return true;
-}
-
-/** A left-button press at position, in component's coordinates. */
-inline juce::MouseEvent makeMouseDown (juce::Component& component, juce::Point<int> position,
-                                       juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position.toFloat(),
-             modifiers,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position.toFloat(),
-             now,
-             1,
-             false };
 }
 
 /** Collects every action message a broadcaster sends. */

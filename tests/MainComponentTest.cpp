@@ -21,7 +21,7 @@ protected:
     void clickColourButton (int index)
     {
         auto& button = component->colourButtons[(size_t) index];
-        button.mouseDown (makeMouseDown (button, { 5, 5 }));
+        button.mouseDown (mouseEventAt (button, { 5, 5 }));
         runMessageLoop();
     }
 
@@ -269,27 +269,27 @@ TEST_F (MainComponentTest, TheHelpHotSpotSwapsTheViewForTheHelpScreen)
 
     expectHelpShown (false);
 
-    main.mouseDown (makeMouseDown (main, hotSpot.getTopLeft()));
+    main.mouseDown (mouseEventAt (main, hotSpot.getTopLeft()));
     expectHelpShown (true);
     // The label lies in front of the help screen, and both in front of everything else.
     EXPECT_EQ (main.getIndexOfChildComponent (&main.versionLabel), main.getNumChildComponents() - 1);
     EXPECT_EQ (main.getIndexOfChildComponent (&main.helpScreen), main.getNumChildComponents() - 2);
 
-    main.mouseDown (makeMouseDown (main, hotSpot.getBottomRight() - juce::Point<int> (1, 1)));
+    main.mouseDown (mouseEventAt (main, hotSpot.getBottomRight() - juce::Point<int> (1, 1)));
     expectHelpShown (true);
 
-    main.mouseDown (makeMouseDown (main, hotSpot.getBottomRight()));
+    main.mouseDown (mouseEventAt (main, hotSpot.getBottomRight()));
     expectHelpShown (false);
 
-    main.mouseDown (makeMouseDown (main, hotSpot.getTopLeft()));
+    main.mouseDown (mouseEventAt (main, hotSpot.getTopLeft()));
     expectHelpShown (true);
 
     // The help screen's close mark passes its click on in its own coordinates.
-    main.helpScreen.mouseDown (makeMouseDown (main.helpScreen, { 570, 30 }));
+    main.helpScreen.mouseDown (mouseEventAt (main.helpScreen, { 570, 30 }));
     expectHelpShown (false);
 
     // A click elsewhere while the view is shown changes nothing.
-    main.mouseDown (makeMouseDown (main, { 5, 5 }));
+    main.mouseDown (mouseEventAt (main, { 5, 5 }));
     expectHelpShown (false);
 }
 

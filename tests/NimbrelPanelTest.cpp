@@ -1,6 +1,8 @@
 #include "editor/Nimbrel.h"
 #include "processor/OrvalisProcessor.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -8,26 +10,6 @@ namespace
 void pump (int milliseconds = 60)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             {},
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             1,
-             false };
 }
 
 /** A processor whose view is opened on demand, so that a test can set the analysis object
@@ -52,7 +34,7 @@ struct PanelFixture : public ::testing::Test
     {
         juce::MouseWheelDetails details {};
         details.deltaY = deltaY;
-        view->mouseWheelMove (mouseEventAt (*view, { 100.0f, 100.0f }), details);
+        view->mouseWheelMove (mouseEventAt (*view, { 100, 100 }), details);
     }
 
     /** The eye where a rendered frame leaves it: at the camera position. */
@@ -372,15 +354,15 @@ TEST_F (PanelFixture, APressInsideTheCloseButtonHidesThePicker)
     v.colourPicker.setVisible (true);
     v.closeColourPickerButton.setVisible (true);
 
-    v.mouseDown (mouseEventAt (v, { 300.0f, 300.0f }));
+    v.mouseDown (mouseEventAt (v, { 300, 300 }));
     EXPECT_TRUE (v.colourPicker.isVisible()) << "a press elsewhere changes nothing";
 
     // The close button lies at (426, 15) with size 10 by 10; its last row and column are
     // outside.
-    v.mouseDown (mouseEventAt (v, { 436.0f, 20.0f }));
+    v.mouseDown (mouseEventAt (v, { 436, 20 }));
     EXPECT_TRUE (v.colourPicker.isVisible());
 
-    v.mouseDown (mouseEventAt (v, { 435.0f, 24.0f }));
+    v.mouseDown (mouseEventAt (v, { 435, 24 }));
     EXPECT_FALSE (v.colourPicker.isVisible());
     EXPECT_FALSE (v.closeColourPickerButton.isVisible());
 

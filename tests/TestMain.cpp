@@ -4,6 +4,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "TestSupport.h"
+
 #include <cstdlib>
 #include <dlfcn.h>
 #include <link.h>
@@ -43,10 +45,14 @@ void runUnderTemporaryHome (char** argv)
     std::exit (2);
 }
 
-/** Keeps every library loaded so far in memory until the process ends. The GL driver
-    unloads its parts when the display closes; the leak checker, which runs at exit, could
-    then no longer trace the driver's own leaks to a library, and its suppressions would
-    miss them. */
+int ignoreXErrors (::Display*, ::XErrorEvent*)
+{
+    // A bare Xvfb without a window manager answers some window-manager requests with
+    // errors that a real desktop never sends; Xlib's default handler would exit.
+    return 0;
+}
+} // namespace
+
 void pinLoadedLibraries()
 {
     dl_iterate_phdr (
@@ -59,14 +65,6 @@ void pinLoadedLibraries()
         },
         nullptr);
 }
-
-int ignoreXErrors (::Display*, ::XErrorEvent*)
-{
-    // A bare Xvfb without a window manager answers some window-manager requests with
-    // errors that a real desktop never sends; Xlib's default handler would exit.
-    return 0;
-}
-} // namespace
 
 int main (int argc, char** argv)
 {

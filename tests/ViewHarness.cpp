@@ -1,5 +1,7 @@
 #include "ViewHarness.h"
 
+#include "TestSupport.h"
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -7,22 +9,6 @@ using namespace juce::gl;
 
 namespace
 {
-/** Keeps every library loaded so far in memory until the process ends. The GL driver
-    unloads its parts when the display closes; leaks the sanitizer finds in them later could
-    then no longer be traced to a library, and the suppressions for the drivers would miss. */
-void pinLoadedLibraries()
-{
-    dl_iterate_phdr (
-        [] (dl_phdr_info* info, size_t, void*)
-        {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] != 0)
-                dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-
-            return 0;
-        },
-        nullptr);
-}
-
 bool runLoopUntil (const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;

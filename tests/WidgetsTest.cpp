@@ -5,32 +5,12 @@
 #include "editor/TriggerButton.h"
 
 #include "BinaryData.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<int> position)
-{
-    const auto pos = position.toFloat();
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             pos,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             pos,
-             now,
-             1,
-             false };
-}
-
 /** Paints a component and its children, at its own size, onto transparency. */
 juce::Image render (juce::Component& component)
 {
