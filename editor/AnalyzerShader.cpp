@@ -22,10 +22,10 @@ AnalyzerShader::AnalyzerShader (juce::OpenGLContext& openGLContext, const juce::
                                 const juce::String& fragmentText)
     : juce::OpenGLShaderProgram (openGLContext)
 {
-    if (!addVertexShader (juce::OpenGLHelpers::translateVertexShaderToV3 (vertexText)))
+    if (! addVertexShader (juce::OpenGLHelpers::translateVertexShaderToV3 (vertexText)))
         reportFailure();
 
-    if (!addFragmentShader (juce::OpenGLHelpers::translateFragmentShaderToV3 (fragmentText)))
+    if (! addFragmentShader (juce::OpenGLHelpers::translateFragmentShaderToV3 (fragmentText)))
         reportFailure();
 
     // The framework's translation declares an output of its own that the text never writes;
@@ -36,7 +36,7 @@ AnalyzerShader::AnalyzerShader (juce::OpenGLContext& openGLContext, const juce::
     if (juce::gl::glBindFragDataLocation != nullptr)
         juce::gl::glBindFragDataLocation (getProgramID(), 0, fragmentOutput);
 
-    if (!link())
+    if (! link())
         reportFailure();
 
     vertexIn = std::make_unique<Attribute> (*this, "vertexIn");

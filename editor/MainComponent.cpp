@@ -210,8 +210,8 @@ bool MainComponent::keyPressed (const juce::KeyPress& key)
 {
     const auto modifiers = key.getModifiers();
 
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && !modifiers.isShiftDown() &&
-        !modifiers.isCtrlDown() && !modifiers.isAltDown())
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! modifiers.isShiftDown() &&
+        ! modifiers.isCtrlDown() && ! modifiers.isAltDown())
     {
         view.closeColourPickerButton.setVisible (false);
         view.colourPicker.setVisible (false);
@@ -329,7 +329,7 @@ void MainComponent::showSavePresetDialog()
 
     const auto file = presetFolder.getChildFile (name + ".preset");
 
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         file.create();
 
     if (audioProcessor.presetManager.savePreset (file))

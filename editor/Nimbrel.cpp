@@ -271,12 +271,12 @@ void Nimbrel::onResetViewClicked()
 void Nimbrel::onInvertCameraClicked()
 {
     // Flips on every click rather than reading the button, which starts off in step with it.
-    invertCamera.store (!invertCamera.load());
+    invertCamera.store (! invertCamera.load());
 }
 
 void Nimbrel::onInvertLineThicknessClicked()
 {
-    invertLineThickness.store (!invertLineThickness.load());
+    invertLineThickness.store (! invertLineThickness.load());
 }
 
 void Nimbrel::onRenderPointsStateChange()

@@ -179,7 +179,7 @@ void Nimbrel::drawHistory (int newestSlot, float history, int slots, int numPoin
         shader->zPos->set (sliceToDraw.zPos);
         shader->alpha->set (sliceToDraw.alpha);
 
-        if (!points)
+        if (! points)
             setLineWidth (ViewMath::lineWidthForSlice ((float) sliceToDraw.age, drawn, invertThickness,
                                                        capabilities.minLineWidth, capabilities.maxLineWidth));
 

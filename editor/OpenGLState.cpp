@@ -15,7 +15,7 @@ OpenGLCapabilities OpenGLCapabilities::ofCurrentContext()
     glGetIntegerv (GL_CONTEXT_PROFILE_MASK, &profile);
     const bool knowsProfiles = glGetError() != GL_INVALID_ENUM;
     caps.coreProfile = knowsProfiles && (profile & (GLint) GL_CONTEXT_CORE_PROFILE_BIT) != 0;
-    caps.pointSmoothing = !caps.coreProfile;
+    caps.pointSmoothing = ! caps.coreProfile;
 
     GLint flags = 0;
     glGetIntegerv (GL_CONTEXT_FLAGS, &flags);

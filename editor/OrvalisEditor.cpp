@@ -59,7 +59,7 @@ void OrvalisEditor::resized()
 
 void OrvalisEditor::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
 {
-    if (!wasResized)
+    if (! wasResized)
         return;
 
     if (dynamic_cast<MainComponent*> (&component) != nullptr)

@@ -57,7 +57,7 @@ float levelTargetY (float meanSquare, float height, int floorDecibels) noexcept
         d = 0.0f;
 
     // Also catches a mean square of 0 (minus infinity) and anything that is not a number.
-    if (!(d >= e))
+    if (! (d >= e))
         d = e;
 
     return (d - e) * (0.0f - height) / (0.0f - e) + height;
@@ -148,7 +148,7 @@ Matrix4 perspective (float aspect) noexcept
     constexpr float farPlane = 1000.0f;
     const float t = std::tan (0.2617994f);
 
-    if (!(aspect > 0.0f) || !std::isfinite (aspect))
+    if (! (aspect > 0.0f) || ! std::isfinite (aspect))
         aspect = 1.0f;
 
     Matrix4 m = identity();
@@ -170,7 +170,7 @@ float lineWidthForSlice (float q, float history, bool invertThickness, float min
 
 int ringSlots (float history, int pointsPerSlice, int vertexCapacity) noexcept
 {
-    if (!(history > 0.0f))
+    if (! (history > 0.0f))
         return 0;
 
     const double wanted = std::ceil ((double) history);
@@ -180,7 +180,7 @@ int ringSlots (float history, int pointsPerSlice, int vertexCapacity) noexcept
 
 float drawnHistory (float history, int slots) noexcept
 {
-    if (!(history > 0.0f))
+    if (! (history > 0.0f))
         return 0.0f;
 
     return std::min (history, (float) slots);
@@ -201,7 +201,7 @@ SliceWalk::SliceWalk (int newestSlot, float historyToDraw, int slotsInUse, float
 
 bool SliceWalk::next (Slice& slice) noexcept
 {
-    if (slots <= 0 || !((float) age < history))
+    if (slots <= 0 || ! ((float) age < history))
         return false;
 
     slice.slot = slot;

@@ -112,14 +112,17 @@ struct RowBlock
     }
 };
 
-bool allOfLength (const std::vector<std::vector<float>>& bands, std::size_t first, std::size_t count,
-                  std::size_t length)
+/** The length that every left and right band of the block shares, or 0 when they differ
+    (or are empty) and the block must be computed band by band. */
+std::size_t sharedLength (const BandOutputs& outputs, std::size_t first, std::size_t count)
 {
-    for (std::size_t b = first; b < first + count; ++b)
-        if (bands[b].size() != length)
-            return false;
+    const auto length = outputs.bandsLeft[first].size();
 
-    return true;
+    for (std::size_t b = first; b < first + count; ++b)
+        if (outputs.bandsLeft[b].size() != length || outputs.bandsRight[b].size() != length)
+            return 0;
+
+    return length;
 }
 
 float meanSquareOf (const std::vector<float>& values)
@@ -220,10 +223,9 @@ std::vector<std::pair<float, float>> BandOutputs::computeMeanSquares() const
     for (std::size_t first = 0; first < numBandsHere; first += lanes)
     {
         const auto count = std::min ((std::size_t) lanes, numBandsHere - first);
-        const auto length = bandsLeft[first].size();
+        const auto length = sharedLength (*this, first, count);
 
-        if (length == 0 || !allOfLength (bandsLeft, first, count, length) ||
-            !allOfLength (bandsRight, first, count, length))
+        if (length == 0)
         {
             for (auto b = first; b < first + count; ++b)
                 result.emplace_back (meanSquareOf (bandsLeft[b]), meanSquareOf (bandsRight[b]));
@@ -258,10 +260,9 @@ std::vector<float> BandOutputs::computeCorrelations() const
     for (std::size_t first = 0; first < numBandsHere; first += lanes)
     {
         const auto count = std::min ((std::size_t) lanes, numBandsHere - first);
-        const auto length = bandsLeft[first].size();
+        const auto length = sharedLength (*this, first, count);
 
-        if (length == 0 || !allOfLength (bandsLeft, first, count, length) ||
-            !allOfLength (bandsRight, first, count, length))
+        if (length == 0)
         {
             for (auto b = first; b < first + count; ++b)
                 result.push_back (correlationOf (bandsLeft[b], bandsRight[b], bandWeight (b)));

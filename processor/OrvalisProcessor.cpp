@@ -125,13 +125,13 @@ void OrvalisProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OrvalisProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0 || !UntrustedInput::isSafeTreeData (data, (size_t) sizeInBytes))
+    if (data == nullptr || sizeInBytes <= 0 || ! UntrustedInput::isSafeTreeData (data, (size_t) sizeInBytes))
         return;
 
     juce::MemoryInputStream stream (data, (size_t) sizeInBytes, false);
     const auto tree = juce::ValueTree::readFromStream (stream);
 
-    if (!tree.isValid())
+    if (! tree.isValid())
         return;
 
     presetManager.applyState (tree);
@@ -140,7 +140,7 @@ void OrvalisProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 bool OrvalisProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return !layouts.inputBuses.isEmpty() && layouts.getMainInputChannelSet().size() == 2;
+    return ! layouts.inputBuses.isEmpty() && layouts.getMainInputChannelSet().size() == 2;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -53,12 +53,12 @@ std::optional<juce::String> readPresetText (const juce::File& file)
 {
     std::error_code error;
 
-    if (!std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
+    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
         return {};
 
     juce::FileInputStream stream (file);
 
-    if (!stream.openedOk())
+    if (! stream.openedOk())
         return {};
 
     juce::MemoryBlock data;
@@ -117,7 +117,7 @@ void PresetManager::writeState (juce::ValueTree& tree, const juce::String& name)
 
 void PresetManager::applyState (const juce::ValueTree& tree)
 {
-    if (!tree.isValid() || !tree.hasType (treeType))
+    if (! tree.isValid() || ! tree.hasType (treeType))
         return;
 
     auto& p = *processor;
@@ -180,7 +180,7 @@ void PresetManager::loadFactoryPreset (const juce::String& name)
 
 void PresetManager::loadUserPreset (const juce::String& name)
 {
-    if (!UntrustedInput::isSafePresetName (name))
+    if (! UntrustedInput::isSafePresetName (name))
         return;
 
     const auto file = presetFolder.getChildFile (name + ".preset");
@@ -190,7 +190,7 @@ void PresetManager::loadUserPreset (const juce::String& name)
 
     const auto text = readPresetText (file);
 
-    if (!text.has_value() || !UntrustedInput::isSafeXmlText (*text))
+    if (! text.has_value() || ! UntrustedInput::isSafeXmlText (*text))
         return;
 
     // Built from the text, the document has no way to read further files.
@@ -202,7 +202,7 @@ bool PresetManager::savePreset (const juce::File& file) const
 {
     const auto name = file.getFileNameWithoutExtension();
 
-    if (file.getParentDirectory() != presetFolder || !UntrustedInput::isSafePresetName (name))
+    if (file.getParentDirectory() != presetFolder || ! UntrustedInput::isSafePresetName (name))
         return false;
 
     juce::ValueTree tree (treeType);

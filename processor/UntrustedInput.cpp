@@ -56,7 +56,7 @@ bool checkVar (juce::MemoryInputStream& in, int depth)
 
     int numBytes = 0;
 
-    if (!readCompressedInt (in, numBytes))
+    if (! readCompressedInt (in, numBytes))
         return false;
 
     if (numBytes <= 0)
@@ -94,11 +94,11 @@ bool checkVar (juce::MemoryInputStream& in, int depth)
 
             // Past the end every element reads as void, so a count larger than the bytes
             // left only costs time and memory.
-            if (!readCompressedInt (in, count) || count > in.getNumBytesRemaining())
+            if (! readCompressedInt (in, count) || count > in.getNumBytesRemaining())
                 return false;
 
             for (int i = count; --i >= 0;)
-                if (!checkVar (in, depth + 1))
+                if (! checkVar (in, depth + 1))
                     return false;
 
             return true;
@@ -111,7 +111,7 @@ bool checkVar (juce::MemoryInputStream& in, int depth)
             const auto length = (int) juce::jmin ((juce::int64) numBytes - 1, in.getNumBytesRemaining());
             const auto* text = static_cast<const char*> (in.getData()) + in.getPosition();
 
-            if (!juce::CharPointer_UTF8::isValidString (text, length))
+            if (! juce::CharPointer_UTF8::isValidString (text, length))
                 return false;
 
             in.skipNextBytes (length);
@@ -136,7 +136,7 @@ TreeCheck checkTree (juce::MemoryInputStream& in, int depth)
 
     int numProperties = 0;
 
-    if (!readCompressedInt (in, numProperties))
+    if (! readCompressedInt (in, numProperties))
         return TreeCheck::refused;
 
     if (numProperties < 0)
@@ -153,14 +153,14 @@ TreeCheck checkTree (juce::MemoryInputStream& in, int depth)
     {
         const auto name = in.readString();
 
-        if (name.isNotEmpty() && (!names.insert (name).second || !checkVar (in, depth + 1)))
+        if (name.isNotEmpty() && (! names.insert (name).second || ! checkVar (in, depth + 1)))
             return TreeCheck::refused;
     }
 
     int numChildren = 0;
 
     // The framework reserves room for the stated number of children before reading any.
-    if (!readCompressedInt (in, numChildren) || numChildren > in.getNumBytesRemaining())
+    if (! readCompressedInt (in, numChildren) || numChildren > in.getNumBytesRemaining())
         return TreeCheck::refused;
 
     for (int i = 0; i < numChildren; ++i)
@@ -181,8 +181,8 @@ TreeCheck checkTree (juce::MemoryInputStream& in, int depth)
 
 bool isSafePresetName (const juce::String& name)
 {
-    return name.isNotEmpty() && !name.containsAnyOf ("/\\") && name != "." && name != ".." &&
-           !juce::File::isAbsolutePath (name) && !name.startsWithChar ('~');
+    return name.isNotEmpty() && ! name.containsAnyOf ("/\\") && name != "." && name != ".." &&
+           ! juce::File::isAbsolutePath (name) && ! name.startsWithChar ('~');
 }
 
 bool isSafeXmlText (const juce::String& text)
@@ -201,7 +201,7 @@ bool isSafeXmlText (const juce::String& text)
 
     int tags = 0;
 
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
 
@@ -254,14 +254,14 @@ juce::String textOf (const juce::var& value)
 
 double numberOf (const juce::var& value)
 {
-    if (!value.isString())
+    if (! value.isString())
         return static_cast<double> (value);
 
     const auto text = value.toString();
     juce::String bounded;
     bounded.preallocateBytes (text.getNumBytesAsUTF8());
 
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
         bounded << c;
@@ -288,7 +288,7 @@ double numberOf (const juce::var& value)
 
 bool flagOf (const juce::var& value)
 {
-    if (!value.isString())
+    if (! value.isString())
         return static_cast<bool> (value);
 
     const auto text = value.toString().trim();

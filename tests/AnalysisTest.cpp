@@ -369,7 +369,7 @@ TEST (AnalysisThread, DestructionStopsARunningThreadAndSkipsAStoppedOne)
         {
             processor->startThread();
 
-            while (!processor->pointsReady.load())
+            while (! processor->pointsReady.load())
                 juce::Thread::sleep (1);
         }
 

@@ -23,7 +23,7 @@ inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 2
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-    while (!condition())
+    while (! condition())
     {
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;

@@ -83,7 +83,7 @@ TEST (FilterBankLayout, BandCountsOutsideTheUsableRangeStayBounded)
         EXPECT_EQ ((int) bank.filters.size(), c.filters) << c.requested;
 
         // A bounded count is stable: the next frame does not rebuild the bank again.
-        if (!bank.filters.empty())
+        if (! bank.filters.empty())
         {
             bank.filters[0].s1L = 1.0;
             bank.followBandCount();

@@ -245,8 +245,8 @@ TEST_F (MainComponentTest, EscapeWithoutModifiersHidesThePickerAndEveryKeyIsCons
         main.view.closeColourPickerButton.setVisible (true);
 
         EXPECT_TRUE (main.keyPressed (juce::KeyPress (c.keyCode, c.modifiers, 0)));
-        EXPECT_EQ (main.view.colourPicker.isVisible(), !c.hidesPicker);
-        EXPECT_EQ (main.view.closeColourPickerButton.isVisible(), !c.hidesPicker);
+        EXPECT_EQ (main.view.colourPicker.isVisible(), ! c.hidesPicker);
+        EXPECT_EQ (main.view.closeColourPickerButton.isVisible(), ! c.hidesPicker);
     }
 }
 
@@ -263,8 +263,8 @@ TEST_F (MainComponentTest, TheHelpHotSpotSwapsTheViewForTheHelpScreen)
     {
         EXPECT_EQ (main.helpScreen.isVisible(), shown);
         EXPECT_EQ (main.versionLabel.isVisible(), shown);
-        EXPECT_EQ (main.view.isVisible(), !shown);
-        EXPECT_TRUE (waitUntil ([&main, shown] { return main.view.openGLContext.isAttached() == !shown; }));
+        EXPECT_EQ (main.view.isVisible(), ! shown);
+        EXPECT_TRUE (waitUntil ([&main, shown] { return main.view.openGLContext.isAttached() == ! shown; }));
     };
 
     expectHelpShown (false);

@@ -447,7 +447,7 @@ TEST_F (RenderFixture, ReleasingABufferSetTwiceDeletesNothingMore)
             set.allocateAttribute (0, nullptr, 80, GL_DYNAMIC_DRAW);
             set.release();
             set.release();
-            gone = glIsBuffer (first) == GL_FALSE && !set.holdsBuffers() && set.indexBuffer == 0;
+            gone = glIsBuffer (first) == GL_FALSE && ! set.holdsBuffers() && set.indexBuffer == 0;
 
             // A buffer made after the releases keeps its storage.
             VertexBufferSet other;

@@ -180,6 +180,6 @@ TEST (OrvalisEditor, ShowsOnScreenAndDrawsUntilClosed)
     EXPECT_TRUE (content.view.isShowing());
 
     // The render thread takes over the state that the start-up preset flagged.
-    EXPECT_TRUE (waitUntil ([&processor] { return !processor.processor.stateChanged.load(); }));
+    EXPECT_TRUE (waitUntil ([&processor] { return ! processor.processor.stateChanged.load(); }));
 }
 } // namespace

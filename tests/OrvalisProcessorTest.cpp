@@ -15,7 +15,7 @@ public:
 
     juce::Optional<PositionInfo> getPosition() const override
     {
-        if (!playing.has_value())
+        if (! playing.has_value())
             return {};
 
         PositionInfo info;

@@ -34,7 +34,7 @@ protected:
 
         for (const auto& file : juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                                     .findChildFiles (juce::File::findFiles, true))
-            if (!file.getParentDirectory().getFileName().equalsIgnoreCase ("NB logs"))
+            if (! file.getParentDirectory().getFileName().equalsIgnoreCase ("NB logs"))
                 names.add (file.getFullPathName());
 
         names.sort (false);

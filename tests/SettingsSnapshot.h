@@ -71,7 +71,7 @@ struct SettingsSnapshot
 
     bool operator!= (const SettingsSnapshot& o) const
     {
-        return !(*this == o);
+        return ! (*this == o);
     }
 
     friend void PrintTo (const SettingsSnapshot& s, std::ostream* os)

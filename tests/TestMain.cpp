@@ -7,8 +7,6 @@
 #include "TestSupport.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 namespace
@@ -52,19 +50,6 @@ int ignoreXErrors (::Display*, ::XErrorEvent*)
     return 0;
 }
 } // namespace
-
-void pinLoadedLibraries()
-{
-    dl_iterate_phdr (
-        [] (dl_phdr_info* info, size_t, void*)
-        {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] != 0)
-                dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-
-            return 0;
-        },
-        nullptr);
-}
 
 int main (int argc, char** argv)
 {

@@ -2,9 +2,6 @@
 
 #include "TestSupport.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 using namespace juce::gl;
 
 namespace
@@ -13,7 +10,7 @@ bool runLoopUntil (const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
 
-    while (!done())
+    while (! done())
     {
         if (juce::Time::getMillisecondCounterHiRes() > end)
             return false;
@@ -116,7 +113,7 @@ void CapturingView::captureFirstFrameOfNextContext()
 
 juce::Image CapturingView::waitForCapture (int timeoutMs)
 {
-    if (!runLoopUntil ([this] { return captureDone.load(); }, timeoutMs))
+    if (! runLoopUntil ([this] { return captureDone.load(); }, timeoutMs))
         return {};
 
     return captured;
@@ -159,10 +156,10 @@ ViewHost::~ViewHost()
 
 bool publishFrame (Processor& processor, const std::vector<AnalysisPoint>& frame, int timeoutMs)
 {
-    if (!runLoopUntil ([&processor] { return !processor.pointsReady.load(); }, timeoutMs))
+    if (! runLoopUntil ([&processor] { return ! processor.pointsReady.load(); }, timeoutMs))
         return false;
 
     processor.pointsBack = frame;
     processor.pointsReady.store (true);
-    return runLoopUntil ([&processor] { return !processor.pointsReady.load(); }, timeoutMs);
+    return runLoopUntil ([&processor] { return ! processor.pointsReady.load(); }, timeoutMs);
 }

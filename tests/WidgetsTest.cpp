@@ -491,7 +491,7 @@ TEST_P (HelpScreenAreas, CursorAndClickFollowTheCloseAndLinkAreas)
 
     help.mouseDown (mouseEventAt (help, { c.x, c.y }));
 
-    EXPECT_EQ (help.isVisible(), !c.closes);
+    EXPECT_EQ (help.isVisible(), ! c.closes);
     ASSERT_EQ (parent.clicks.size(), c.closes ? 1u : 0u);
     if (c.closes)
     {

@@ -15,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     static const auto input = presetFolder.getChildFile ("Fuzz Input.preset");
     static const auto copy = presetFolder.getChildFile ("Fuzz Copy.preset");
 
-    if (!input.replaceWithData (data, size))
+    if (! input.replaceWithData (data, size))
         __builtin_trap();
 
     manager.loadPreset ("100:Fuzz Input");
     auto loaded = SettingsSnapshot::of (processor.processor, manager);
 
-    if (!manager.savePreset (copy))
+    if (! manager.savePreset (copy))
         __builtin_trap();
 
     manager.loadPreset ("100:Fuzz Copy");

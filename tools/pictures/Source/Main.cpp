@@ -13,7 +13,7 @@ bool writeImage (const juce::Image& image, juce::ImageFileFormat& format, const 
     // FileOutputStream appends to an existing file, so start from nothing.
     file.deleteFile();
     juce::FileOutputStream out (file);
-    if (!out.openedOk() || !format.writeImageToStream (image, out))
+    if (! out.openedOk() || ! format.writeImageToStream (image, out))
     {
         std::cerr << "could not write " << file.getFullPathName() << "\n";
         return false;
@@ -48,14 +48,14 @@ int main (int argc, char* argv[])
     }
 
     // Without the typeface JUCE would quietly substitute another and the captions would shift.
-    if (!pictures::typefaceIsInstalled())
+    if (! pictures::typefaceIsInstalled())
     {
         std::cerr << "the typeface \"" << pictures::typefaceName
                   << "\" is missing (Debian: fonts-dejavu-core)\n";
         return 1;
     }
 
-    if (!resources.createDirectory().wasOk())
+    if (! resources.createDirectory().wasOk())
     {
         std::cerr << "cannot create " << resources.getFullPathName() << "\n";
         return 1;
@@ -83,10 +83,10 @@ int main (int argc, char* argv[])
                     writeImage (set.prev, png, resources.getChildFile ("prev.png")) &&
                     writeImage (set.next, png, resources.getChildFile ("next.png")) &&
                     writeImage (set.save, jpeg, resources.getChildFile ("SavePreset.jpeg"));
-    if (!ok)
+    if (! ok)
         return 1;
 
-    if (previews != juce::File() && !pictures::writePreviews (set, previews))
+    if (previews != juce::File() && ! pictures::writePreviews (set, previews))
     {
         std::cerr << "could not write the previews into " << previews.getFullPathName() << "\n";
         return 1;
