@@ -92,6 +92,50 @@ double frameMilliseconds (int numBands)
     return best * 1.0e3;
 }
 
+/** One whole frame after 10 s of silence that followed noise, as a stopped host leaves the
+    analysis thread: the filter states have had all that time to decay towards zero. */
+double silentFrameMilliseconds (int numBands)
+{
+    Processor processor;
+    processor.filterBank.numBands.store (numBands);
+    SampleWindow left, right;
+    juce::Random random (5);
+    constexpr int samplesPerFrame = 735; // one frame's worth of audio at 44.1 kHz
+
+    auto queueSamples = [&] (bool noise)
+    {
+        for (int i = 0; i < samplesPerFrame; ++i)
+            processor.pushSample (noise ? random.nextFloat() - 0.5f : 0.0f,
+                                  noise ? random.nextFloat() - 0.5f : 0.0f);
+
+        processor.pointsReady.store (false);
+    };
+
+    for (int f = 0; f < 60; ++f)
+    {
+        queueSamples (true);
+        processor.analyseFrame (left, right);
+    }
+
+    for (int f = 0; f < 10 * 44100 / samplesPerFrame; ++f)
+    {
+        queueSamples (false);
+        processor.analyseFrame (left, right);
+    }
+
+    double best = 1.0e9;
+
+    for (int r = 0; r < 60; ++r)
+    {
+        queueSamples (false);
+        const auto start = Clock::now();
+        processor.analyseFrame (left, right);
+        best = std::min (best, std::chrono::duration<double> (Clock::now() - start).count());
+    }
+
+    return best * 1.0e3;
+}
+
 /** The same number of band-pass steps as one frame's filtering, done by JUCE's own
     state-variable filter, one band after the other. */
 double referenceMilliseconds (int numBands)
@@ -180,6 +224,10 @@ int main()
         const double frame = frameMilliseconds (numBands);
         const double reference = referenceMilliseconds (numBands);
         std::printf ("analysis frame, %d bands: %.3f ms (target for 75 bands < 1.5)\n", numBands, frame);
+        const double silent = silentFrameMilliseconds (numBands);
+        std::printf ("  after 10 s of silence that followed noise: %.3f ms; ratio silence / noise %.2f "
+                     "(target for 75 bands < 1.10)\n",
+                     silent, silent / frame);
         std::printf ("  juce::dsp::StateVariableTPTFilter, same %d x %zu x 2 steps: %.3f ms; ratio frame / "
                      "reference %.2f\n",
                      numBands, SampleWindow::length, reference, frame / reference);

@@ -23,10 +23,12 @@ void filterBlock (FilterState* block, int count, const float* windowLeft, const 
 
     for (int b = 0; b < lanes; ++b)
     {
-        // Unused lanes run a harmless filter (g = 0, D = 1) whose outputs are not kept.
+        // Unused lanes run a harmless filter (g = 0, D = 1) whose outputs are not kept. A band
+        // above half the rate runs it too: with k = 0 as well it puts out zeros, the values of
+        // a silent band, and its states stay zero.
         d[b] = 1.0;
 
-        if (b < count)
+        if (b < count && ! FilterMath::isAboveHalfTheRate (block[b].centre, block[b].fs))
         {
             const auto c = FilterMath::coefficientsFor (block[b]);
             g[b] = c.g;
@@ -195,6 +197,11 @@ Coefficients coefficientsFor (const FilterState& filter) noexcept
     c.k = filter.damping;
     c.d = 1.0 + c.k * c.g + c.g * c.g;
     return c;
+}
+
+bool isAboveHalfTheRate (double centre, double sampleRate) noexcept
+{
+    return ! (centre <= sampleRate * 0.5);
 }
 
 double dampingForBandCount (int numBands) noexcept

@@ -42,6 +42,11 @@ inline float step (double x, const Coefficients& c, double& s1, double& s2) noex
     return (float) (c.k * bp);
 }
 
+/** Whether a band lies beyond what the sample rate can carry: its centre above half the rate,
+    or a rate that is no number. Such a band's g turns negative and its filter diverges, so
+    the bank leaves the band silent instead of filtering it. */
+bool isAboveHalfTheRate (double centre, double sampleRate) noexcept;
+
 /** The damping shared by all bands of a bank of numBands bands: the lowest band's centre
     divided by its width in Hz. */
 double dampingForBandCount (int numBands) noexcept;
@@ -93,6 +98,7 @@ struct FilterBank
     void followBandCount();
 
     /** Runs both windows (newest sample first) through every filter, lowest band first,
-        and leaves each band's outputs in out. */
+        and leaves each band's outputs in out. A band above half the rate gives zeros and
+        keeps zero states. */
     void filterWindows (const float* windowLeft, const float* windowRight, int length, BandOutputs& out);
 };

@@ -1,5 +1,7 @@
 #include "processor/Processor.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 Processor::Processor()
     : juce::Thread ("Processor")
     , linearLeft (SampleWindow::length)
@@ -64,6 +66,12 @@ void Processor::run()
 
 void Processor::analyseFrame (SampleWindow& windowLeft, SampleWindow& windowRight)
 {
+    // In lasting silence the filter states decay into subnormal numbers and stay there (the
+    // rounding keeps them from ever reaching zero), and arithmetic on those costs the
+    // processor many times the normal time. Flushing them to zero keeps a silent frame as
+    // cheap as any other; values of normal size come out exactly the same.
+    const juce::ScopedNoDenormals noDenormals;
+
     drainInto (windowLeft, windowRight);
 
     filterBank.followSampleRate();

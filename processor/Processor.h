@@ -47,7 +47,8 @@ struct Processor : public juce::Thread
     void pushSamples (const float* left, const float* right, int numSamples) noexcept;
 
     /** One analysis frame: drains the queue into the windows, filters them, measures every
-        band and hands the frame over when the renderer has taken the previous one.
+        band and hands the frame over when the renderer has taken the previous one. Computes
+        with subnormal numbers flushed to zero, and restores the caller's floating-point mode.
         Analysis thread (tests and benchmarks call it directly on a stopped object). */
     void analyseFrame (SampleWindow& windowLeft, SampleWindow& windowRight);
 

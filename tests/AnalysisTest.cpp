@@ -1,5 +1,7 @@
 #include "processor/Processor.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,6 +79,15 @@ struct PlainAnalysis
         for (size_t b = 0; b < filters.size(); ++b)
         {
             auto& f = filters[b];
+
+            // A band above half the rate cannot be filtered (its g turns negative): it reads
+            // as a silent band.
+            if (f.centre > f.fs / 2)
+            {
+                points.push_back ({ 0.0f, 0.0f, playing ? 0.0f : 1.0f });
+                continue;
+            }
+
             const double g = std::tan (f.centre * 3.1415 / f.fs);
             const double k = f.damping;
             const double D = 1 + k * g + g * g;
@@ -147,11 +158,24 @@ bool sameBits (float a, float b)
 
 TEST (AnalysisValues, FramesMatchThePlainComputationBitForBit)
 {
-    // Band counts that fill the side-by-side blocks exactly and ones that leave a remainder.
-    for (const int numBands : { 1, 13, 18, 75, 100 })
+    struct Case
     {
-        SCOPED_TRACE (numBands);
-        AnalysisFixture fixture (numBands);
+        int numBands;
+        double rate;
+    };
+
+    // Band counts that fill the side-by-side blocks exactly and ones that leave a remainder,
+    // and rates that leave the top bands above half the rate.
+    const Case cases[] = {
+        { 1, 44100.0 },   { 13, 44100.0 }, { 18, 44100.0 },  { 75, 44100.0 },
+        { 100, 44100.0 }, { 75, 32000.0 }, { 100, 22050.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.numBands) + " bands at " + juce::String (c.rate) + " Hz");
+        AnalysisFixture fixture (c.numBands);
+        fixture.processor.filterBank.sampleRate.store (c.rate);
         juce::Random random (99);
         const Signal signal = [&] (int i)
         {
@@ -168,7 +192,13 @@ TEST (AnalysisValues, FramesMatchThePlainComputationBitForBit)
         for (int frameIndex = 0; frameIndex < 3; ++frameIndex)
         {
             const auto fast = fixture.frame (signal, 1500);
-            const auto expected = plain.frame (fixture.left, fixture.right, true);
+            // The analysis computes with subnormal numbers flushed to zero; so does the
+            // reference.
+            const auto expected = [&]
+            {
+                const juce::ScopedNoDenormals noDenormals;
+                return plain.frame (fixture.left, fixture.right, true);
+            }();
             ASSERT_EQ (fast.size(), expected.size());
 
             for (size_t b = 0; b < fast.size(); ++b)
@@ -246,6 +276,75 @@ TEST (AnalysisValues, SilenceAndOneSilentChannelGiveZero)
             EXPECT_EQ (point.weight, 0.0f);
             EXPECT_EQ (point.meanSquareLeft == 0.0f, c.leftSilent);
             EXPECT_EQ (point.meanSquareRight == 0.0f, c.rightSilent);
+        }
+    }
+}
+
+TEST (AnalysisValues, LastingSilenceLeavesNoSubnormalState)
+{
+    // Filter states that decay into subnormal numbers stay there and make every later frame
+    // several times as slow.
+    AnalysisFixture fixture (18);
+    fixture.settle (noise (false));
+    const Signal silence = [] (int)
+    {
+        return std::pair<float, float> { 0.0f, 0.0f };
+    };
+    std::vector<AnalysisPoint> points;
+
+    for (int i = 0; i < 250; ++i)
+        points = fixture.frame (silence, 735);
+
+    for (const auto& f : fixture.processor.filterBank.filters)
+        for (const double state : { f.s1L, f.s2L, f.s1R, f.s2R })
+            EXPECT_NE (std::fpclassify (state), FP_SUBNORMAL) << state;
+
+    for (const auto& point : points)
+    {
+        EXPECT_EQ (point.meanSquareLeft, 0.0f);
+        EXPECT_EQ (point.meanSquareRight, 0.0f);
+        EXPECT_EQ (point.weight, 0.0f);
+    }
+}
+
+TEST (AnalysisValues, BandsAboveHalfTheRateReadAsSilentAtEveryRate)
+{
+    struct Case
+    {
+        double rate;
+        int firstSilent; // 75 when every band is in range
+    };
+
+    const Case cases[] = {
+        { 22050.0, 69 }, { 32000.0, 73 }, { 44100.0, 75 }, { 48000.0, 75 }, { 96000.0, 75 }, { 192000.0, 75 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+        AnalysisFixture fixture (75);
+        fixture.processor.filterBank.sampleRate.store (c.rate);
+        const auto points = fixture.settle (noise (true));
+        ASSERT_EQ (points.size(), 75u);
+
+        for (int b = 0; b < 75; ++b)
+        {
+            const auto& point = points[(size_t) b];
+            SCOPED_TRACE (b);
+            EXPECT_TRUE (std::isfinite (point.meanSquareLeft) && std::isfinite (point.meanSquareRight) &&
+                         std::isfinite (point.weight));
+
+            if (b >= c.firstSilent)
+            {
+                EXPECT_EQ (point.meanSquareLeft, 0.0f);
+                EXPECT_EQ (point.meanSquareRight, 0.0f);
+                EXPECT_EQ (point.weight, 0.0f);
+            }
+            else
+            {
+                EXPECT_GT (point.meanSquareLeft, 0.0f);
+                EXPECT_LT (point.weight, -0.9f);
+            }
         }
     }
 }

@@ -92,6 +92,51 @@ TEST (FilterBankLayout, BandCountsOutsideTheUsableRangeStayBounded)
     }
 }
 
+TEST (FilterBankLayout, OnlyTheTopBandsAtLowRatesLieAboveHalfTheRate)
+{
+    struct Case
+    {
+        double rate;
+        int numBands;
+        int firstAbove; // numBands when every band is in range
+    };
+
+    const Case cases[] = {
+        { 22050.0, 75, 69 }, { 32000.0, 75, 73 },  { 44100.0, 75, 75 },  { 48000.0, 75, 75 },
+        { 96000.0, 75, 75 }, { 192000.0, 75, 75 }, { 22050.0, 18, 16 },  { 32000.0, 18, 17 },
+        { 44100.0, 18, 18 }, { 22050.0, 100, 91 }, { 32000.0, 100, 97 }, { 44100.0, 100, 100 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, " + juce::String (c.numBands) + " bands");
+        FilterBank bank;
+        bank.sampleRate.store (c.rate);
+        setBands (bank, c.numBands);
+
+        for (int i = 0; i < c.numBands; ++i)
+        {
+            const auto& f = bank.filters[(size_t) i];
+            EXPECT_EQ (FilterMath::isAboveHalfTheRate (f.centre, f.fs), i >= c.firstAbove) << "band " << i;
+
+            // What keeps the bands below filtering: a positive, finite g.
+            if (i < c.firstAbove)
+            {
+                const auto g = FilterMath::coefficientsFor (f).g;
+                EXPECT_TRUE (g > 0.0 && std::isfinite (g)) << "band " << i;
+            }
+        }
+    }
+
+    // A centre at exactly half the rate still has a positive g; a rate that is no number or
+    // zero leaves no band in range.
+    EXPECT_FALSE (FilterMath::isAboveHalfTheRate (11025.0, 22050.0));
+    EXPECT_GT (FilterMath::coefficientsFor ({ 22050.0, 11025.0, 10.0 }).g, 0.0);
+    EXPECT_TRUE (FilterMath::isAboveHalfTheRate (11025.001, 22050.0));
+    EXPECT_TRUE (FilterMath::isAboveHalfTheRate (20.0, std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_TRUE (FilterMath::isAboveHalfTheRate (20.0, 0.0));
+}
+
 TEST (FilterBankState, SampleRateChangeKeepsCentresAndZeroesStates)
 {
     FilterBank bank;
