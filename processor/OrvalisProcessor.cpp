@@ -106,9 +106,11 @@ int OrvalisProcessor::getCurrentProgram()
 
 void OrvalisProcessor::setCurrentProgram (int) {}
 
-const juce::String OrvalisProcessor::getProgramName (int)
+const juce::String OrvalisProcessor::getProgramName (int index)
 {
-    return {};
+    // Hosts list the one program by this name, and VST3 validators reject an unnamed one;
+    // any other index names no program.
+    return index == 0 ? "Default" : juce::String();
 }
 
 void OrvalisProcessor::changeProgramName (int, const juce::String&) {}

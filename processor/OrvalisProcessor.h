@@ -34,6 +34,8 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
+    /** One program, "Default", which is always the current one: every setting travels in
+        the saved state and in presets instead. */
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;

@@ -210,6 +210,28 @@ TEST (OrvalisProcessorLayouts, DeclaresOneStereoInputAndOutputAndNoMidi)
     EXPECT_TRUE (p.getParameters().isEmpty());
 }
 
+TEST (OrvalisProcessorPrograms, OneNamedProgramThatCannotBeChangedOrRenamed)
+{
+    OrvalisProcessor p;
+    ASSERT_EQ (p.getNumPrograms(), 1);
+
+    // Hosts and validators list the one program by name; no other index is a program.
+    const struct
+    {
+        int index;
+        const char* name;
+    } cases[] = { { 0, "Default" }, { 1, "" }, { -1, "" }, { 127, "" } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (p.getProgramName (c.index), c.name) << c.index;
+
+    p.setCurrentProgram (0);
+    p.setCurrentProgram (3);
+    p.changeProgramName (0, "Renamed");
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (0), "Default");
+}
+
 TEST (OrvalisProcessorLog, OneEmptyLogFilePerOpenStream)
 {
     logFolder().deleteRecursively();

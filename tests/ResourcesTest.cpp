@@ -1,4 +1,7 @@
+#include "editor/MainComponent.h"
+
 #include "BinaryData.h"
+#include "EditorTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -92,6 +95,91 @@ TEST (EmbeddedPictures, HelpPictureHasItsMarksUnderTheClickAreasAndAFreeBottomSt
     const auto pageBrightness = brightestIn (stretched, { 40, 350, 200, 20 }); // plain page below the text
     EXPECT_GT (brightestIn (stretched, { 564, 22, 21, 25 }), pageBrightness + 0.3f) << "close mark";
     EXPECT_GT (brightestIn (stretched, { 240, 400, 260, 25 }), pageBrightness + 0.3f) << "support link";
-    // A version label is drawn over this strip; the page's own border may run along its edge.
-    EXPECT_LT (brightestIn (stretched, { 12, 428, 584, 24 }), pageBrightness + 0.1f) << "bottom strip";
+    // The editor lays its version label over this strip; the page's own border may run along
+    // its edge.
+    EXPECT_LT (brightestIn (stretched, { 12, 415, 584, 37 }), pageBrightness + 0.1f) << "bottom strip";
+}
+
+namespace
+{
+/** The pixels of the help picture drawn in the link's colour below the page's text: the
+    support link, underline included. Faint edges count too, down to about a tenth of the colour. */
+juce::Rectangle<int> visibleLinkPixels (const juce::Image& picture)
+{
+    const int firstRow = picture.getHeight() * 395 / 462; // below the rule over the link
+    juce::Rectangle<int> found;
+
+    for (int y = firstRow; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            // The link's cyan stands out by its green over red; the page's greys do not.
+            const auto c = picture.getPixelAt (x, y);
+            if ((int) c.getGreen() - (int) c.getRed() >= 12)
+                found = found.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : found.getUnion ({ x, y, 1, 1 });
+        }
+
+    return found;
+}
+
+/** Records the pages the help screen would open, so that no browser starts. */
+struct OpenedLinks
+{
+    OpenedLinks()
+        : previous (HelpScreen::openUrl)
+    {
+        HelpScreen::openUrl = [this] (const juce::URL&)
+        {
+            ++count;
+        };
+    }
+
+    ~OpenedLinks()
+    {
+        HelpScreen::openUrl = previous;
+    }
+
+    std::function<void (const juce::URL&)> previous;
+    int count = 0;
+};
+} // namespace
+
+TEST (EmbeddedPictures, EveryVisiblePixelOfTheHelpLinkAnswersAClick)
+{
+    const auto picture =
+        juce::ImageCache::getFromMemory (BinaryData::ORV_Help_Menu_png, BinaryData::ORV_Help_Menu_pngSize);
+    const auto link = visibleLinkPixels (picture);
+    ASSERT_FALSE (link.isEmpty());
+
+    // The editor at its design size, one pixel per unit, with the help screen shown.
+    OrvalisProcessor processor;
+    MainComponent main (processor);
+    main.setVisible (true); // finding the child under a point looks only at visible ones
+    ASSERT_EQ (main.getHeight(), 542);
+    main.mouseDown (mouseEventAt (main, main.getHelpHotSpot().getTopLeft()));
+    ASSERT_TRUE (main.helpScreen.isVisible());
+    ASSERT_TRUE (main.versionLabel.isVisible());
+
+    // The help screen's pixels that the link's first and last picture rows and columns
+    // touch, the picture being stretched over the screen.
+    auto& help = main.helpScreen;
+    const auto sx = (double) help.getWidth() / picture.getWidth();
+    const auto sy = (double) help.getHeight() / picture.getHeight();
+    const auto left = (int) std::floor (link.getX() * sx);
+    const auto top = (int) std::floor (link.getY() * sy);
+    const auto right = (int) std::ceil (link.getRight() * sx) - 1;
+    const auto bottom = (int) std::ceil (link.getBottom() * sy) - 1;
+    SCOPED_TRACE ("link drawn over " +
+                  juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1).toString());
+
+    // The areas are rectangles, so the link's corners stand for all of it.
+    for (const auto corner : { juce::Point<int> (left, top), juce::Point<int> (right, top),
+                               juce::Point<int> (left, bottom), juce::Point<int> (right, bottom) })
+    {
+        SCOPED_TRACE (corner.toString());
+        EXPECT_EQ (main.getComponentAt (corner + help.getPosition()), &help) << "covered by another child";
+
+        OpenedLinks opened;
+        help.mouseDown (mouseEventAt (help, corner));
+        EXPECT_EQ (opened.count, 1) << "outside the link area";
+    }
 }

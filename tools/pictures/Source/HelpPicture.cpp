@@ -184,20 +184,21 @@ void drawSupportLink (juce::Graphics& g)
     g.setColour (colours::rule.brighter (0.1f));
     g.fillRect (juce::Rectangle<float> (28.0f, 392.0f, helpLayout::width - 56.0f, 0.6f));
 
+    // The whole link, underline and descenders included, stays clear of the version label:
+    // whatever of it lay under the label would be visible but not clickable.
+    const auto row = helpLayout::linkAreaAboveLabel;
+
     g.setColour (colours::caption);
     g.setFont (captionFont (6.8f));
     g.drawText ("HELP AND UPDATES",
-                juce::Rectangle<float> (28.0f, helpLayout::linkArea.getY(),
-                                        helpLayout::linkArea.getX() - 36.0f,
-                                        helpLayout::linkArea.getHeight()),
+                juce::Rectangle<float> (28.0f, row.getY(), row.getX() - 36.0f, row.getHeight()),
                 juce::Justification::centredRight, false);
 
     auto font = plainFont (10.5f);
     font.setUnderline (true);
     g.setColour (colours::accent);
     g.setFont (font);
-    g.drawText ("farrowdale-audio.example/support", helpLayout::linkArea, juce::Justification::centred,
-                false);
+    g.drawText ("farrowdale-audio.example/support", row, juce::Justification::centred, false);
 }
 } // namespace
 

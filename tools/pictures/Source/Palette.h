@@ -77,7 +77,10 @@ constexpr float width = 608.0f;
 constexpr float height = 462.0f;
 const juce::Rectangle<float> closeArea { 564.0f, 22.0f, 21.0f, 25.0f };
 const juce::Rectangle<float> linkArea { 240.0f, 400.0f, 260.0f, 25.0f };
-// A version label is drawn over this strip at run time.
-constexpr float reservedBottom = 425.0f;
+// At run time the editor lays its version label over this strip (the screen's bottom 50
+// units, inset by 3); the label takes the clicks there, so nothing of the page may reach it.
+const juce::Rectangle<float> versionLabel { 3.0f, 415.0f, 602.0f, 44.0f };
+// The part of the link area that still answers clicks.
+const juce::Rectangle<float> linkAreaAboveLabel = linkArea.withBottom (versionLabel.getY());
 } // namespace helpLayout
 } // namespace pictures

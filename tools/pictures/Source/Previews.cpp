@@ -144,8 +144,7 @@ juce::Image helpOverlay (const PictureSet& p)
     g.addTransform (juce::AffineTransform::scale (previewScale));
     outline (g, helpLayout::closeArea, juce::Colours::red);
     outline (g, helpLayout::linkArea, juce::Colours::red);
-    g.setColour (juce::Colours::yellow);
-    g.drawHorizontalLine ((int) helpLayout::reservedBottom, 0.0f, helpLayout::width);
+    outline (g, helpLayout::versionLabel, juce::Colours::yellow);
     return canvas;
 }
 } // namespace
