@@ -11,15 +11,15 @@
 #include <memory>
 #include <vector>
 
-/** Delivers pending messages for a bounded time. */
-inline void runMessageLoop (int milliseconds = 50)
+/** Delivers pending messages, and those they post (see deliverMessages). */
+inline void runMessageLoop (int minimumMs = 50)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    deliverMessages (minimumMs);
 }
 
 /** Runs the message loop until condition holds or timeoutMs has passed; returns whether
     it holds. */
-inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
+inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = hangDeadlineMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 

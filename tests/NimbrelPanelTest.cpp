@@ -9,7 +9,7 @@ namespace
 {
 void pump (int milliseconds = 60)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    deliverMessages (milliseconds);
 }
 
 /** A processor whose view is opened on demand, so that a test can set the analysis object

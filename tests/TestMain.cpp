@@ -7,7 +7,9 @@
 #include "TestSupport.h"
 
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -25,16 +27,20 @@ void runUnderTemporaryHome (char** argv)
     if (marker != nullptr && home != nullptr && std::string (marker) == home)
         return;
 
-    char folder[] = "/tmp/brightvane-test-XXXXXX";
+    const char* temporary = std::getenv ("TMPDIR");
+    std::string pattern = std::string (temporary != nullptr && *temporary != 0 ? temporary : "/tmp") +
+                          "/brightvane-test-XXXXXX";
+    std::vector<char> folder (pattern.begin(), pattern.end());
+    folder.push_back (0);
 
-    if (mkdtemp (folder) == nullptr)
+    if (mkdtemp (folder.data()) == nullptr)
     {
         std::perror ("mkdtemp");
         std::exit (2);
     }
 
-    setenv ("HOME", folder, 1);
-    setenv (homeMarker, folder, 1);
+    setenv ("HOME", folder.data(), 1);
+    setenv (homeMarker, folder.data(), 1);
     unsetenv ("XDG_CONFIG_HOME");
     unsetenv ("XDG_DATA_HOME");
     unsetenv ("XDG_DOCUMENTS_DIR");
