@@ -6,8 +6,10 @@
 
 #include "TestSupport.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -76,6 +78,13 @@ int main (int argc, char** argv)
 
         result = RUN_ALL_TESTS();
         pinLoadedLibraries();
+    }
+
+    // The framework asks helper programs for the desktop's scale factor and stops waiting for
+    // them after 200 ms; on a busy machine they are still running here, and would write their
+    // cache into the temporary HOME after it is gone. Wait for every child first.
+    while (waitpid (-1, nullptr, 0) > 0 || errno == EINTR)
+    {
     }
 
     juce::File (std::getenv ("HOME")).deleteRecursively();
