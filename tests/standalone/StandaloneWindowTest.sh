@@ -94,6 +94,12 @@ startProgram()
         fi
     done
 
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "The program ended after its window appeared:"
+        cat "$home/program.log"
+        return 1
+    fi
+
     echo "window: ${windowW} x ${windowH} at ${windowX}, ${windowY}"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
