@@ -11,15 +11,15 @@
 #include <memory>
 #include <vector>
 
-/** Delivers pending messages for a bounded time. */
-inline void runMessageLoop (int milliseconds = 50)
+/** Delivers pending messages, and those they post (see deliverMessages). */
+inline void runMessageLoop (int minimumMs = 50)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    deliverMessages (minimumMs);
 }
 
 /** Runs the message loop until condition holds or timeoutMs has passed; returns whether
     it holds. */
-inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
+inline bool waitUntil (const std::function<bool()>& condition, int timeoutMs = hangDeadlineMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -121,6 +121,19 @@ private:
     std::vector<Step> steps;
     size_t nextStep = 0;
     juce::Component* lastHandled = nullptr;
+};
+
+/** The processor that the editor tests open views on. On a busy machine one frame of
+    analysis can outlast the 200 ms that the processor's own destructor waits before it kills
+    the analysis thread, which then takes the test process down; so this ends the thread
+    first, waiting for as long as only a hang would take. The analysis tests check the
+    destructor's own stop. */
+struct PatientProcessor final : public OrvalisProcessor
+{
+    ~PatientProcessor() override
+    {
+        processor.stopThread (hangDeadlineMs);
+    }
 };
 
 /** An editor opened the way a host opens it, closed the way a host closes it. */

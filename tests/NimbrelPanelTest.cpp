@@ -1,7 +1,7 @@
 #include "editor/Nimbrel.h"
 #include "processor/OrvalisProcessor.h"
 
-#include "TestSupport.h"
+#include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@ namespace
 {
 void pump (int milliseconds = 60)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    deliverMessages (milliseconds);
 }
 
 /** A processor whose view is opened on demand, so that a test can set the analysis object
     up first, as a saved state would. The view is never shown: no GL context is made. */
 struct PanelFixture : public ::testing::Test
 {
-    OrvalisProcessor audioProcessor;
+    PatientProcessor audioProcessor;
     Processor& processor = audioProcessor.processor;
     std::array<ColorRadioButton, 7> buttons {
         { ColorRadioButton { 0 }, ColorRadioButton { 1 }, ColorRadioButton { 2 }, ColorRadioButton { 3 },

@@ -110,17 +110,23 @@ protected:
         }
 
         host = std::make_unique<ViewHost> (audioProcessor, viewW, viewH);
-        p.stopThread (2000);
+        EXPECT_TRUE (p.stopThread (hangDeadlineMs));
         EXPECT_TRUE (view().waitForFrames (3)) << "the view never rendered";
         return view();
     }
 
     /** Publishes a frame and lets enough frames pass for the points to settle and for the
-        whole history to be written with them. */
-    void show (const std::vector<AnalysisPoint>& frame)
+        whole history to be written with them, or the given number of frames when the check
+        needs only part of the history. */
+    void show (const std::vector<AnalysisPoint>& frame, int frames = -1)
     {
+        // The slowest convergence the tests set (0.2 a frame) leaves less than a tenth of a
+        // pixel after this many frames.
+        constexpr int settleFrames = 40;
+
         ASSERT_TRUE (publishFrame (audioProcessor.processor, frame));
-        ASSERT_TRUE (view().waitForFrames ((int) audioProcessor.processor.history.load() + 80));
+        ASSERT_TRUE (view().waitForFrames (
+            frames >= 0 ? frames : (int) audioProcessor.processor.history.load() + settleFrames));
     }
 
     CapturingView& view()
@@ -237,7 +243,9 @@ TEST_F (RenderFixture, ReattachingStartsWithAnEmptyHistory)
 {
     open (200.0f);
     audioProcessor.processor.interval = 0.02f;
-    show (silence());
+    // A long history, so that no slice fades much, but only part of it written: a hundred
+    // slices light about seventy rows where the check asks for forty.
+    show (silence(), 100);
 
     auto litRows = [] (const juce::Image& image)
     {

@@ -6,8 +6,12 @@
 
 #include "TestSupport.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -25,16 +29,20 @@ void runUnderTemporaryHome (char** argv)
     if (marker != nullptr && home != nullptr && std::string (marker) == home)
         return;
 
-    char folder[] = "/tmp/brightvane-test-XXXXXX";
+    const char* temporary = std::getenv ("TMPDIR");
+    std::string pattern = std::string (temporary != nullptr && *temporary != 0 ? temporary : "/tmp") +
+                          "/brightvane-test-XXXXXX";
+    std::vector<char> folder (pattern.begin(), pattern.end());
+    folder.push_back (0);
 
-    if (mkdtemp (folder) == nullptr)
+    if (mkdtemp (folder.data()) == nullptr)
     {
         std::perror ("mkdtemp");
         std::exit (2);
     }
 
-    setenv ("HOME", folder, 1);
-    setenv (homeMarker, folder, 1);
+    setenv ("HOME", folder.data(), 1);
+    setenv (homeMarker, folder.data(), 1);
     unsetenv ("XDG_CONFIG_HOME");
     unsetenv ("XDG_DATA_HOME");
     unsetenv ("XDG_DOCUMENTS_DIR");
@@ -70,6 +78,13 @@ int main (int argc, char** argv)
 
         result = RUN_ALL_TESTS();
         pinLoadedLibraries();
+    }
+
+    // The framework asks helper programs for the desktop's scale factor and stops waiting for
+    // them after 200 ms; on a busy machine they are still running here, and would write their
+    // cache into the temporary HOME after it is gone. Wait for every child first.
+    while (waitpid (-1, nullptr, 0) > 0 || errno == EINTR)
+    {
     }
 
     juce::File (std::getenv ("HOME")).deleteRecursively();

@@ -2,6 +2,45 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <memory>
+
+/** How long a test waits for progress it needs (frames, messages, a window) before it calls
+    the wait a hang. A busy machine is slow, not stuck, so only a hang ever reaches it. */
+constexpr int hangDeadlineMs = 5 * 60 * 1000;
+
+/** Runs the message loop for at least minimumMs, and on until every message posted before the
+    call has been delivered, together with the messages those post in turn, a few levels deep.
+    On a busy machine the loop may get little time within minimumMs; the wait for delivery
+    holds there. Returns false only when the loop stalled until hangDeadlineMs. */
+inline bool deliverMessages (int minimumMs = 50)
+{
+    auto* messageManager = juce::MessageManager::getInstance();
+    messageManager->runDispatchLoopUntil (minimumMs);
+
+    // Messages arrive in the order they were posted: once a marker posted now arrives,
+    // everything posted before it has arrived too.
+    for (int level = 0; level < 3; ++level)
+    {
+        auto arrived = std::make_shared<std::atomic<bool>> (false);
+
+        if (! juce::MessageManager::callAsync ([arrived] { arrived->store (true); }))
+            return false;
+
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + hangDeadlineMs;
+
+        while (! arrived->load())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                return false;
+
+            messageManager->runDispatchLoopUntil (5);
+        }
+    }
+
+    return true;
+}
+
 /** A mouse event at position in component's coordinates, as the framework would deliver a
     single click with the given modifiers (the left button by default). */
 inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<int> pixel,

@@ -3,6 +3,8 @@
 #include "editor/Nimbrel.h"
 #include "processor/OrvalisProcessor.h"
 
+#include "TestSupport.h"
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -23,18 +25,18 @@ public:
 
     /** Reads back the first frame rendered after the call, running the message loop while
         it waits. An invalid image when no frame came in time. */
-    juce::Image captureFrame (int timeoutMs = 30000);
+    juce::Image captureFrame (int timeoutMs = hangDeadlineMs);
 
     /** Arms a capture of the first frame of the next native context; waitForCapture then
         collects it. */
     void captureFirstFrameOfNextContext();
-    juce::Image waitForCapture (int timeoutMs = 30000);
+    juce::Image waitForCapture (int timeoutMs = hangDeadlineMs);
 
     /** Runs the message loop until `count` more frames have been rendered. */
-    bool waitForFrames (int count, int timeoutMs = 30000);
+    bool waitForFrames (int count, int timeoutMs = hangDeadlineMs);
 
     /** Runs fn on the render thread with the context current and waits for it. */
-    bool runOnRenderThread (std::function<void()> fn, int timeoutMs = 30000);
+    bool runOnRenderThread (std::function<void()> fn, int timeoutMs = hangDeadlineMs);
 
     std::atomic<int> framesRendered { 0 };
     std::atomic<int> contextsCreated { 0 };
@@ -68,4 +70,5 @@ struct ViewHost
 };
 
 /** Hands a frame to the renderer the way the analysis thread does (which must not run). */
-bool publishFrame (Processor& processor, const std::vector<AnalysisPoint>& frame, int timeoutMs = 30000);
+bool publishFrame (Processor& processor, const std::vector<AnalysisPoint>& frame,
+                   int timeoutMs = hangDeadlineMs);

@@ -42,7 +42,7 @@ void release (juce::Component& component, juce::Point<int> position)
 
 void runMessageLoop (int milliseconds = 50)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    deliverMessages (milliseconds);
 }
 
 struct CountingListener final : juce::Value::Listener

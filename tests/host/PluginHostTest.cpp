@@ -5,16 +5,13 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include "../TestSupport.h"
+
 #include <malloc.h>
 
 namespace
 {
 const juce::File pluginBundle { BRIGHTVANE_VST3_PATH };
-
-void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
 
 size_t heapInUse()
 {
@@ -244,29 +241,44 @@ TEST_F (HostedPlugin, StateSurvivesTheRoundTripThroughTheHost)
 
 TEST_F (HostedPlugin, OpensAndClosesItsEditorTenTimes)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's allocator bypasses the heap that mallinfo2 reads";
+#endif
+
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (48000.0, 512);
 
+    // The footprint below which an open editor counts as not yet built and drawing.
+    constexpr double openFootprint = 1.0e6;
     std::vector<double> heapWithEditorOpen, heapWithEditorClosed;
 
     for (int round = 0; round < 10; ++round)
     {
         SCOPED_TRACE ("round " + juce::String (round));
+        const auto heapBeforeOpening = (double) heapInUse();
 
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         editor->addToDesktop (0);
         editor->setVisible (true);
 
-        // Long enough for the content to be built and the view to draw a few frames.
-        runMessageLoop (400);
+        // The content is built and the view draws on the plug-in's own schedule, which a
+        // busy machine slows down: wait until the editor holds what an open one holds.
+        deliverMessages (400);
+        const auto openDeadline = juce::Time::getMillisecondCounterHiRes() + hangDeadlineMs;
+
+        while ((double) heapInUse() < heapBeforeOpening + openFootprint &&
+               juce::Time::getMillisecondCounterHiRes() < openDeadline)
+            deliverMessages (20);
+
+        deliverMessages (100);
         EXPECT_EQ (editor->getWidth(), 849);
         EXPECT_EQ (editor->getHeight(), 542);
         heapWithEditorOpen.push_back ((double) heapInUse());
 
         editor.reset();
-        runMessageLoop (100);
+        deliverMessages (100);
         heapWithEditorClosed.push_back ((double) heapInUse());
     }
 
@@ -278,7 +290,7 @@ TEST_F (HostedPlugin, OpensAndClosesItsEditorTenTimes)
     std::cout << "editor footprint " << footprint << " bytes, growth over nine rounds " << growth
               << " bytes\n";
 
-    EXPECT_GT (footprint, 1.0e6);
+    EXPECT_GT (footprint, openFootprint);
     EXPECT_LT (growth, footprint / 16.0);
     instance->releaseResources();
 }

@@ -44,13 +44,17 @@ cleanup()
 }
 trap cleanup EXIT
 
+# newHome: a fresh temporary HOME in $home, which the cleanup removes. It runs in this
+# shell, not in a subshell, so that the cleanup's list sees it.
 newHome()
 {
-    local home
-    home=$(mktemp -d /tmp/brightvane-standalone-XXXXXX)
+    home=$(mktemp -d "${TMPDIR:-/tmp}/brightvane-standalone-XXXXXX")
     homes+=("$home")
-    echo "$home"
 }
+
+# Every wait below is for something the program does (a window, a drawn view); on a busy
+# machine that takes longer, so only a hang reaches this.
+hangDeadlineSeconds=300
 
 # The area of the screen that is not black, the program's window: "width height x y".
 windowGeometry()
@@ -60,36 +64,35 @@ windowGeometry()
         awk '{ sub(/^\+/, "", $3); sub(/^\+/, "", $4); print $1, $2, $3 - 1, $4 - 1 }'
 }
 
-# startProgram <home> <screenshot>: starts the program and waits until its window shows
-# and has had time to build its content and draw; leaves the window's geometry in
-# windowX, windowY, windowW, windowH.
+# startProgram <home> <screenshot> <ready>: starts the program, waits until its window
+# shows, then until the command <ready> says the window shows what the checks need (it reads
+# the screenshot; the checks then run on the same one), and stops the program. Leaves the
+# window's geometry in windowX, windowY, windowW, windowH.
 startProgram()
 {
-    local home=$1 screenshot=$2
+    local home=$1 screenshot=$2 ready=$3
     HOME=$home XDG_CONFIG_HOME='' XDG_DATA_HOME='' XDG_DOCUMENTS_DIR='' "$program" >"$home/program.log" 2>&1 &
     local pid=$!
     pids+=("$pid")
 
-    local w=0 h=0 x=0 y=0
-    for _ in $(seq 1 60); do
+    local deadline=$((SECONDS + hangDeadlineSeconds))
+    windowW=0 windowH=0 windowX=0 windowY=0
+    while :; do
         sleep 0.5
         if ! kill -0 "$pid" 2>/dev/null; then
-            echo "The program ended before its window appeared:"
+            echo "The program ended before its window was ready:"
             cat "$home/program.log"
             return 1
         fi
-        read -r w h x y < <(windowGeometry "$screenshot") || continue
-        if [ "$w" -ge "$editorWidth" ] && [ "$h" -ge "$editorHeight" ]; then
+        if read -r windowW windowH windowX windowY < <(windowGeometry "$screenshot") &&
+            [ "$windowW" -ge "$editorWidth" ] && [ "$windowH" -ge "$editorHeight" ] && "$ready" "$screenshot"; then
+            break
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "The window was not ready within ${hangDeadlineSeconds} s (${windowW} x ${windowH})."
             break
         fi
     done
-
-    if [ "$w" -lt "$editorWidth" ] || [ "$h" -lt "$editorHeight" ]; then
-        echo "No window of at least ${editorWidth} x ${editorHeight} appeared."
-        return 1
-    fi
-
-    sleep 4
 
     if ! kill -0 "$pid" 2>/dev/null; then
         echo "The program ended after its window appeared:"
@@ -97,9 +100,7 @@ startProgram()
         return 1
     fi
 
-    read -r windowW windowH windowX windowY < <(windowGeometry "$screenshot")
     echo "window: ${windowW} x ${windowH} at ${windowX}, ${windowY}"
-
     kill "$pid"
     wait "$pid" 2>/dev/null || true
 }
@@ -137,22 +138,51 @@ check()
     fi
 }
 
+# The conditions of each run, as checks and as the readiness test that startProgram waits for.
+quietChecks()
+{
+    check "the editor is not one flat colour" "$(measure "$1" "$(region 0 0 $editorWidth $editorHeight)" \
+        standard_deviation)" "v > 0.05"
+    check "the column of controls shows the background picture" \
+        "$(measure "$1" "$(region 700 0 149 $editorHeight)" standard_deviation)" "v > 0.05"
+    check "the view paints its area in the preset's background colour" \
+        "$(litPixels "$1" "$(region 49 41 608 462)")" "v == 0"
+}
+
+signalChecks()
+{
+    check "the view draws the signal" "$(litPixels "$1" "$(region 49 41 608 462)")" "v > 300"
+}
+
+# ready <checks> <screenshot>: whether every check of the run passes on the screenshot.
+ready()
+{
+    local before=$fails
+    "$1" "$2" >/dev/null
+    local failed=$((fails - before))
+    fails=$before
+    [ "$failed" -eq 0 ]
+}
+
+quietReady()
+{
+    ready quietChecks "$1"
+}
+
+signalReady()
+{
+    ready signalChecks "$1"
+}
+
 echo "== No sound card"
-home=$(newHome)
+newHome
 shot=$screenshots/standalone-window.png
 # An empty ALSA configuration: no device at all, whatever the machine has.
-ALSA_CONFIG_PATH=/dev/null startProgram "$home" "$shot"
-
-editor=$(region 0 0 $editorWidth $editorHeight)
-column=$(region 700 0 149 $editorHeight)
-view=$(region 49 41 608 462)
-check "the editor is not one flat colour" "$(measure "$shot" "$editor" standard_deviation)" "v > 0.05"
-check "the column of controls shows the background picture" "$(measure "$shot" "$column" standard_deviation)" \
-    "v > 0.05"
-check "the view paints its area in the preset's background colour" "$(litPixels "$shot" "$view")" "v == 0"
+ALSA_CONFIG_PATH=/dev/null startProgram "$home" "$shot" quietReady
+quietChecks "$shot"
 
 echo "== A test signal at the input"
-home=$(newHome)
+newHome
 shot=$screenshots/standalone-signal.png
 mkfifo "$home/signal.raw"
 cat >"$home/.asoundrc" <<ALSA
@@ -183,9 +213,7 @@ SETTINGS
 
 "$signalWriter" "$home/signal.raw" &
 pids+=("$!")
-startProgram "$home" "$shot"
-
-view=$(region 49 41 608 462)
-check "the view draws the signal" "$(litPixels "$shot" "$view")" "v > 300"
+startProgram "$home" "$shot" signalReady
+signalChecks "$shot"
 
 exit $fails
