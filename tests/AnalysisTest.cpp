@@ -1,4 +1,5 @@
 #include "processor/Processor.h"
+#include "TestSupport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -436,7 +437,7 @@ TEST (AnalysisThread, RunsFramesAndStartsOnlyOnce)
 
     // Act as the renderer: take frames as they come.
     int framesTaken = 0;
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) hangDeadlineMs;
 
     while (framesTaken < 3 && juce::Time::getMillisecondCounter() < deadline)
     {
