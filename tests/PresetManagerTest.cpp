@@ -66,7 +66,7 @@ TEST_F (PresetFolderTest, ConstructorCreatesTheFolderAndLoadsHelloWorld)
 
     Processor fresh;
     PresetManager freshManager (&fresh);
-    EXPECT_EQ (freshManager.presetName, "Hello World");
+    EXPECT_EQ (freshManager.getPresetName(), "Hello World");
     EXPECT_EQ (fresh.bucket.load(), 75);
     EXPECT_TRUE (fresh.stateChanged.load());
 }
@@ -115,7 +115,7 @@ TEST_F (PresetFolderTest, MessagesLoadTheNamedPresetOrNothing)
 
         if (loadedName.has_value())
         {
-            EXPECT_EQ (manager->presetName, *loadedName) << message;
+            EXPECT_EQ (manager->getPresetName(), *loadedName) << message;
             EXPECT_TRUE (processor.stateChanged.load()) << message;
         }
         else
@@ -135,7 +135,7 @@ TEST_F (PresetFolderTest, SavedFileIsTheTreeInXmlAndLoadsBackExactly)
         const auto file = presetFolder.getChildFile ("Saved One.preset");
 
         ASSERT_TRUE (manager->savePreset (file));
-        EXPECT_EQ (manager->presetName, "Hello World");
+        EXPECT_EQ (manager->getPresetName(), "Hello World");
 
         const auto text = file.loadFileAsString();
         EXPECT_TRUE (text.startsWith (
@@ -238,7 +238,7 @@ TEST_F (PresetFolderTest, AnyWellFormedParametersDocumentLoads)
     {
         writeFile (presetFolder.getChildFile ("Loose.preset"), text);
         manager->loadPreset ("100:Loose");
-        EXPECT_EQ (manager->presetName, "Loose") << what;
+        EXPECT_EQ (manager->getPresetName(), "Loose") << what;
         EXPECT_EQ (processor.bucket.load(), 9) << what;
         EXPECT_EQ (processor.energy.load(), 0) << what;
     }
@@ -282,7 +282,7 @@ TEST_F (PresetFolderTest, SaveRefusesFilesOutsideTheFolder)
     const auto allowed = presetFolder.getChildFile ("Take 2: with spaces.preset");
     EXPECT_TRUE (manager->savePreset (allowed));
     manager->loadPreset ("100:Take 2: with spaces");
-    EXPECT_EQ (manager->presetName, "Take 2: with spaces");
+    EXPECT_EQ (manager->getPresetName(), "Take 2: with spaces");
 }
 
 TEST_F (PresetFolderTest, SaveReportsAFileThatCannotBeWritten)
@@ -308,7 +308,7 @@ TEST_F (PresetFolderTest, LoadWaitsWhileAnotherThreadHoldsTheLock)
     locked.wait();
     manager->loadPreset ("1:Hello World");
     EXPECT_TRUE (released.load());
-    EXPECT_EQ (manager->presetName, "Hello World");
+    EXPECT_EQ (manager->getPresetName(), "Hello World");
     holder.join();
 }
 
