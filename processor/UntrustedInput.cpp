@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 
 namespace UntrustedInput
 {
@@ -33,6 +33,7 @@ struct Allowance
 {
     int trees = maxStateTrees;
     int properties = maxStateProperties;
+    int values = maxStateValues;
 };
 
 bool hasBytes (juce::MemoryInputStream& in, juce::int64 numBytes)
@@ -93,9 +94,9 @@ bool skipFixed (juce::MemoryInputStream& in, int numBytes)
 }
 
 /** Walks one value the way juce::var::readFromStream reads it. */
-bool checkVar (juce::MemoryInputStream& in, int depth)
+bool checkVar (juce::MemoryInputStream& in, int depth, Allowance& allowance)
 {
-    if (depth > maxTreeDepth)
+    if (depth > maxTreeDepth || --allowance.values < 0)
         return false;
 
     int numBytes = 0;
@@ -133,7 +134,7 @@ bool checkVar (juce::MemoryInputStream& in, int depth)
                 return false;
 
             for (int i = count; --i >= 0;)
-                if (! checkVar (in, depth + 1))
+                if (! checkVar (in, depth + 1, allowance))
                     return false;
 
             return true;
@@ -190,7 +191,7 @@ TreeCheck checkTree (juce::MemoryInputStream& in, int depth, Allowance& allowanc
 
     // The framework's writer never repeats a name. A repeated one is compared with the value
     // it replaces, and comparing two empty binary values passes a null pointer to memcmp.
-    std::set<juce::String> names;
+    std::unordered_set<juce::String> names;
 
     for (int i = 0; i < numProperties; ++i)
     {
@@ -200,7 +201,7 @@ TreeCheck checkTree (juce::MemoryInputStream& in, int depth, Allowance& allowanc
             return TreeCheck::refused;
 
         // A property without a name has no value behind it.
-        if (name.isNotEmpty() && (! names.insert (name).second || ! checkVar (in, depth + 1)))
+        if (name.isNotEmpty() && (! names.insert (name).second || ! checkVar (in, depth + 1, allowance)))
             return TreeCheck::refused;
     }
 
