@@ -4,12 +4,17 @@
 
 #include "editor/ViewMath.h"
 #include "processor/OrvalisProcessor.h"
+#include "processor/UntrustedInput.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -210,6 +215,168 @@ double slicePreparationMicroseconds (int numBands, bool rainbow)
 
     return seconds * 1.0e6 / framesPerRun;
 }
+
+/** Crafted state data as large as it may get: each kind of load that the framework's reader
+    handles slowly, at the bounds that state data is checked against, and far past them. Names
+    carry the run's number, so that every run meets names the process has not pooled yet. */
+std::vector<std::pair<std::string, juce::MemoryBlock>> largeStates (int run)
+{
+    const auto prefix = "r" + juce::String (run) + "_";
+    std::vector<std::pair<std::string, juce::MemoryBlock>> states;
+
+    auto add = [&states] (std::string what, const std::function<void (juce::MemoryOutputStream&)>& write)
+    {
+        juce::MemoryOutputStream stream;
+        write (stream);
+        states.emplace_back (std::move (what), stream.getMemoryBlock());
+    };
+
+    // Distinct property names as long as the size bound allows.
+    add ("the most properties, with long names",
+         [&] (juce::MemoryOutputStream& s)
+         {
+             const auto stem = juce::String::repeatedString ("n", 240);
+             s.writeString ("Parameters");
+             s.writeCompressedInt (UntrustedInput::maxStateProperties);
+
+             for (int i = 0; i < UntrustedInput::maxStateProperties; ++i)
+             {
+                 s.writeString (prefix + stem + juce::String (i));
+                 juce::var (i).writeToStream (s);
+             }
+
+             s.writeCompressedInt (0);
+         });
+
+    add ("the most trees, sharing the most properties",
+         [&] (juce::MemoryOutputStream& s)
+         {
+             const int perTree = UntrustedInput::maxStateProperties / UntrustedInput::maxStateTrees;
+             s.writeString ("Parameters");
+             s.writeCompressedInt (0);
+             s.writeCompressedInt (UntrustedInput::maxStateTrees - 1);
+
+             for (int t = 1; t < UntrustedInput::maxStateTrees; ++t)
+             {
+                 s.writeString (prefix + "Tree" + juce::String (t));
+                 s.writeCompressedInt (perTree);
+
+                 for (int i = 0; i < perTree; ++i)
+                 {
+                     s.writeString (prefix + juce::String (t) + "_" + juce::String (i));
+                     juce::var (i).writeToStream (s);
+                 }
+
+                 s.writeCompressedInt (0);
+             }
+         });
+
+    add ("an array of the most values",
+         [&] (juce::MemoryOutputStream& s)
+         {
+             const int count = UntrustedInput::maxStateValues - 1;
+             s.writeString ("Parameters");
+             s.writeCompressedInt (1);
+             s.writeString ("name");
+             s.writeCompressedInt (count + 8);
+             s.writeByte (7); // an array
+             s.writeCompressedInt (count);
+
+             for (int i = 0; i < count; ++i)
+                 s.writeCompressedInt (0);
+
+             s.writeCompressedInt (0);
+         });
+
+    add ("a name as long as the bytes allow",
+         [&] (juce::MemoryOutputStream& s)
+         {
+             s.writeString ("Parameters");
+             s.writeCompressedInt (1);
+             s.writeString ("name");
+             juce::var (juce::String::repeatedString ("n", (int) UntrustedInput::maxStateBytes - 64))
+                 .writeToStream (s);
+             s.writeCompressedInt (0);
+         });
+
+    add ("400 000 properties in 3.4 MB (refused)",
+         [&] (juce::MemoryOutputStream& s)
+         {
+             s.writeString ("Parameters");
+             s.writeCompressedInt (400000);
+
+             for (int i = 0; i < 400000; ++i)
+             {
+                 s.writeString (prefix + juce::String (i));
+                 juce::var (i).writeToStream (s);
+             }
+
+             s.writeCompressedInt (0);
+         });
+
+    add ("an array with a value in every byte allowed (refused)",
+         [&] (juce::MemoryOutputStream& s)
+         {
+             const int count = (int) UntrustedInput::maxStateBytes - 64;
+             s.writeString ("Parameters");
+             s.writeCompressedInt (1);
+             s.writeString ("name");
+             s.writeCompressedInt (count + 8);
+             s.writeByte (7); // an array
+             s.writeCompressedInt (count);
+
+             for (int i = 0; i < count; ++i)
+                 s.writeCompressedInt (0);
+
+             s.writeCompressedInt (0);
+         });
+
+    add ("a name of 16 MiB (refused)",
+         [&] (juce::MemoryOutputStream& s)
+         {
+             s.writeString ("Parameters");
+             s.writeCompressedInt (1);
+             s.writeString ("name");
+             juce::var (juce::String::repeatedString ("n", 16 * 1024 * 1024 - 64)).writeToStream (s);
+             s.writeCompressedInt (0);
+         });
+
+    return states;
+}
+
+/** The slowest of the large states through setStateInformation, each timed as the minimum
+    over runs; also gives that state's description. */
+std::pair<double, std::string> worstLargeStateMilliseconds()
+{
+    OrvalisProcessor p;
+    std::vector<double> best;
+    std::vector<std::string> names;
+
+    for (int run = 0; run < 5; ++run)
+    {
+        const auto states = largeStates (run);
+        best.resize (states.size(), 1.0e9);
+        names.clear();
+
+        for (size_t i = 0; i < states.size(); ++i)
+        {
+            const auto& data = states[i].second;
+            p.processor.stateChanged.store (false);
+            const auto start = Clock::now();
+            p.setStateInformation (data.getData(), (int) data.getSize());
+            best[i] = std::min (best[i], std::chrono::duration<double> (Clock::now() - start).count());
+
+            // A figure for a state refused where it should be read would flatter the reader.
+            if (p.processor.stateChanged.load() == (states[i].first.find ("refused") != std::string::npos))
+                std::printf ("unexpected: %s was %s\n", states[i].first.c_str(),
+                             p.processor.stateChanged.load() ? "read" : "refused");
+            names.push_back (states[i].first);
+        }
+    }
+
+    const auto worst = (size_t) std::distance (best.begin(), std::max_element (best.begin(), best.end()));
+    return { best[worst] * 1.0e3, names[worst] };
+}
 } // namespace
 
 int main()
@@ -236,6 +403,14 @@ int main()
     for (const bool rainbow : { false, true })
         std::printf ("view frame preparation, 100 bands (%s): %.2f us\n", rainbow ? "rainbow" : "gradient",
                      slicePreparationMicroseconds (100, rainbow));
+
+    const auto [stateMilliseconds, stateName] = worstLargeStateMilliseconds();
+    std::printf (
+        "setStateInformation, largest state up to 16 MB (bounds %zu bytes, %d properties, %d values, "
+        "%d trees): "
+        "%.2f ms for %s (target < 100)\n",
+        UntrustedInput::maxStateBytes, UntrustedInput::maxStateProperties, UntrustedInput::maxStateValues,
+        UntrustedInput::maxStateTrees, stateMilliseconds, stateName.c_str());
 
     return 0;
 }

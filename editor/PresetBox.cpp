@@ -18,7 +18,7 @@ PresetBox::PresetBox (Processor&, PresetManager& presetManagerToUse)
         onComboBoxChange();
     };
     comboBox.setLookAndFeel (&comboBoxLookAndFeel);
-    comboBox.setText (presetManager->presetName, juce::dontSendNotification);
+    comboBox.setText (presetManager->getPresetName(), juce::dontSendNotification);
 }
 
 PresetBox::~PresetBox()

@@ -118,7 +118,7 @@ void OrvalisProcessor::changeProgramName (int, const juce::String&) {}
 void OrvalisProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::ValueTree tree (PresetManager::treeType);
-    presetManager.writeState (tree, presetManager.presetName);
+    presetManager.writeState (tree, presetManager.getPresetName());
 
     // Writes from the block's start; the stream trims the block to what it wrote when it goes.
     juce::MemoryOutputStream stream (destData, false);
@@ -136,8 +136,11 @@ void OrvalisProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return;
 
+    // Read and checked before the lock, so a preset load waits only for the settings to be
+    // stored; under it, a load on the message thread cannot interleave with this one.
+    const juce::ScopedLock scope (presetManager.lock);
     presetManager.applyState (tree);
-    presetManager.presetName = UntrustedInput::textOf (tree["name"]);
+    presetManager.setPresetName (UntrustedInput::textOf (tree["name"]));
 }
 
 bool OrvalisProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -43,12 +43,13 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
 
     /** Replaces destData with the settings tree in binary form, named after the current
-        preset. */
+        preset. Any thread but the audio thread. */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
     /** Applies a settings tree in binary form and takes its name as the current preset name.
-        Data that is not a tree, or that could not be read safely, changes nothing; a tree of
-        another type changes only the name. */
+        Data that is not a whole tree, that is larger than any real state or that could not be
+        read safely changes nothing; a tree of another type changes only the name. Any thread
+        but the audio thread; waits for a preset load in progress. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Only a main input of exactly two channels is accepted; outputs are not examined. */

@@ -6,9 +6,13 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
+#include <cstdio>
+#include <memory>
 #include <optional>
-#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const juce::File presetFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                                     .getChildFile ("Farrowdale Audio")
@@ -51,23 +55,39 @@ juce::Colour colourOf (const juce::var& value)
     would block, a device that never ends) or is larger than any preset. */
 std::optional<juce::String> readPresetText (const juce::File& file)
 {
-    std::error_code error;
+    // Opened without waiting and then examined, so that whatever the name points at by then
+    // (a pipe swapped in after a check would block the open) is what gets checked.
+    const std::unique_ptr<std::FILE, decltype (&std::fclose)> stream (
+        [&file]() -> std::FILE*
+        {
+            const auto descriptor =
+                ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 
-    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
+            if (descriptor < 0)
+                return nullptr;
+
+            if (auto* opened = ::fdopen (descriptor, "rb"))
+                return opened;
+
+            ::close (descriptor);
+            return nullptr;
+        }(),
+        &std::fclose);
+
+    struct stat status
+    {
+    };
+
+    if (stream == nullptr || ::fstat (::fileno (stream.get()), &status) != 0 || ! S_ISREG (status.st_mode))
         return {};
 
-    juce::FileInputStream stream (file);
+    juce::MemoryBlock data ((size_t) UntrustedInput::maxPresetFileBytes + 1);
+    const auto size = (int) std::fread (data.getData(), 1, data.getSize(), stream.get());
 
-    if (! stream.openedOk())
+    if (size > UntrustedInput::maxPresetFileBytes || std::ferror (stream.get()) != 0)
         return {};
 
-    juce::MemoryBlock data;
-    stream.readIntoMemoryBlock (data, (ssize_t) UntrustedInput::maxPresetFileBytes + 1);
-
-    const auto size = (int) data.getSize();
-
-    if (size > UntrustedInput::maxPresetFileBytes)
-        return {};
+    data.setSize ((size_t) size);
 
     // The decoder may look a few bytes beyond a sequence cut short at the end; a zero there
     // stops it inside the block.
@@ -146,10 +166,22 @@ void PresetManager::applyState (const juce::ValueTree& tree)
     p.y.store (floatOf (tree[yKey]));
     p.z.store (floatOf (tree[zKey]));
 
-    presetName = UntrustedInput::textOf (tree[nameKey]);
+    setPresetName (UntrustedInput::textOf (tree[nameKey]));
 
     // Last, so that a thread that sees the flag also sees every setting above.
     p.stateChanged.store (true);
+}
+
+juce::String PresetManager::getPresetName() const
+{
+    const juce::ScopedLock scope (nameLock);
+    return presetName;
+}
+
+void PresetManager::setPresetName (const juce::String& newName)
+{
+    const juce::ScopedLock scope (nameLock);
+    presetName = newName;
 }
 
 void PresetManager::loadPreset (const juce::String& message)
@@ -161,7 +193,7 @@ void PresetManager::loadPreset (const juce::String& message)
     if (name.isEmpty())
         return;
 
-    const auto itemId = message.upToFirstOccurrenceOf (":", false, false).getIntValue();
+    const auto itemId = UntrustedInput::intValueOf (message.upToFirstOccurrenceOf (":", false, false));
 
     if (itemId < firstUserItemId)
         loadFactoryPreset (name);

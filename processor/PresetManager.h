@@ -36,7 +36,8 @@ public:
 
     /** Applies a settings tree to the Processor and takes its "name" as the current preset
         name, then sets stateChanged. A tree that is invalid or of another type changes
-        nothing. Values are stored as they are, without clamping. */
+        nothing. Values are stored as they are, without clamping. A caller on another thread
+        than loadPreset's holds `lock`. */
     void applyState (const juce::ValueTree& tree);
 
     /** Loads the preset that a preset message ("id:name") names, holding `lock` throughout:
@@ -51,11 +52,23 @@ public:
         presetName is left as it was. Message thread. */
     bool savePreset (const juce::File& file) const;
 
-    juce::String presetName;    // message thread
-    juce::CriticalSection lock; // held by loadPreset; the render thread only tries it
+    /** The name of the current preset. Any thread but the audio thread. */
+    juce::String getPresetName() const;
+
+    /** Replaces the name of the current preset. Any thread but the audio thread. */
+    void setPresetName (const juce::String& newName);
+
+    /** Held by loadPreset and while a restored state is applied, so that two of them never
+        mix; the render thread only tries it. */
+    juce::CriticalSection lock;
     Processor* const processor;
 
 private:
+    // Read by the host's thread (saving state) and the message thread; written by whichever
+    // thread applies a preset or a state. nameLock is held only while the text is copied.
+    juce::String presetName;
+    juce::CriticalSection nameLock;
+
     void loadFactoryPreset (const juce::String& name);
     void loadUserPreset (const juce::String& name);
 

@@ -1,7 +1,8 @@
 #include "processor/UntrustedInput.h"
 
 #include <cmath>
-#include <set>
+#include <cstring>
+#include <unordered_set>
 
 namespace UntrustedInput
 {
@@ -27,19 +28,40 @@ enum class TreeCheck
     validTree
 };
 
-/** Reads a compressed int exactly as the framework does, but refuses the encoding of the
-    negated minimum int, whose negation inside the framework would overflow. */
+/** What is left of the tree and property bounds while one state is walked. */
+struct Allowance
+{
+    int trees = maxStateTrees;
+    int properties = maxStateProperties;
+    int values = maxStateValues;
+};
+
+bool hasBytes (juce::MemoryInputStream& in, juce::int64 numBytes)
+{
+    return numBytes <= in.getNumBytesRemaining();
+}
+
+/** Reads a compressed int exactly as the framework does, but refuses one cut short by the end
+    of the data (which the framework reads as 0) and the encoding of the negated minimum int,
+    whose negation inside the framework would overflow. */
 bool readCompressedInt (juce::MemoryInputStream& in, int& result)
 {
+    if (! hasBytes (in, 1))
+        return false;
+
     const auto start = in.getPosition();
     const auto sizeByte = (juce::uint8) in.readByte();
     const int numBytes = sizeByte & 0x7f;
 
-    if (sizeByte != 0 && numBytes <= 4 && (sizeByte & 0x80) != 0)
+    // A size above four is read as 0 without reading further, so it needs nothing after it.
+    if (sizeByte != 0 && numBytes <= 4)
     {
         char bytes[4] = {};
 
-        if (in.read (bytes, numBytes) == numBytes && juce::ByteOrder::littleEndianInt (bytes) == 0x80000000u)
+        if (in.read (bytes, numBytes) != numBytes)
+            return false;
+
+        if ((sizeByte & 0x80) != 0 && juce::ByteOrder::littleEndianInt (bytes) == 0x80000000u)
             return false;
     }
 
@@ -48,10 +70,33 @@ bool readCompressedInt (juce::MemoryInputStream& in, int& result)
     return true;
 }
 
-/** Walks one value the way juce::var::readFromStream reads it. */
-bool checkVar (juce::MemoryInputStream& in, int depth)
+/** Reads a zero-terminated text exactly as the framework does, but refuses one that the end of
+    the data cuts short (which the framework would take as whole). */
+bool readTerminatedString (juce::MemoryInputStream& in, juce::String& result)
 {
-    if (depth > maxTreeDepth)
+    const auto* start = static_cast<const char*> (in.getData()) + in.getPosition();
+
+    if (std::memchr (start, 0, (size_t) in.getNumBytesRemaining()) == nullptr)
+        return false;
+
+    result = in.readString();
+    return true;
+}
+
+/** Reads a fixed-size number, refusing one cut short by the end of the data. */
+bool skipFixed (juce::MemoryInputStream& in, int numBytes)
+{
+    if (! hasBytes (in, numBytes))
+        return false;
+
+    in.skipNextBytes (numBytes);
+    return true;
+}
+
+/** Walks one value the way juce::var::readFromStream reads it. */
+bool checkVar (juce::MemoryInputStream& in, int depth, Allowance& allowance)
+{
+    if (depth > maxTreeDepth || --allowance.values < 0)
         return false;
 
     int numBytes = 0;
@@ -62,43 +107,34 @@ bool checkVar (juce::MemoryInputStream& in, int depth)
     if (numBytes <= 0)
         return true;
 
+    if (! hasBytes (in, 1))
+        return false;
+
     switch (in.readByte())
     {
+        // The numbers are read at their own width, whatever size the value states.
         case markerInt:
-            in.readInt();
-            return true;
+            return skipFixed (in, 4);
 
         case markerInt64:
-            in.readInt64();
-            return true;
-
         case markerDouble:
-            in.readDouble();
-            return true;
+            return skipFixed (in, 8);
 
         case markerBoolTrue:
         case markerBoolFalse:
-            return true;
-
-        case markerBinary:
-            // The framework allocates the stated size before it reads.
-            if (numBytes - 1 > in.getNumBytesRemaining())
-                return false;
-
-            in.skipNextBytes (numBytes - 1);
             return true;
 
         case markerArray:
         {
             int count = 0;
 
-            // Past the end every element reads as void, so a count larger than the bytes
-            // left only costs time and memory.
+            // Every element takes at least one byte, so a count larger than the bytes left
+            // cannot be whole; refusing it up front spares the walk.
             if (! readCompressedInt (in, count) || count > in.getNumBytesRemaining())
                 return false;
 
             for (int i = count; --i >= 0;)
-                if (! checkVar (in, depth + 1))
+                if (! checkVar (in, depth + 1, allowance))
                     return false;
 
             return true;
@@ -108,10 +144,10 @@ bool checkVar (juce::MemoryInputStream& in, int depth)
         {
             // The framework decodes the stated bytes with no terminator behind them, so a
             // sequence cut short at the end would be read past the data.
-            const auto length = (int) juce::jmin ((juce::int64) numBytes - 1, in.getNumBytesRemaining());
+            const auto length = numBytes - 1;
             const auto* text = static_cast<const char*> (in.getData()) + in.getPosition();
 
-            if (! juce::CharPointer_UTF8::isValidString (text, length))
+            if (! hasBytes (in, length) || ! juce::CharPointer_UTF8::isValidString (text, length))
                 return false;
 
             in.skipNextBytes (length);
@@ -119,19 +155,24 @@ bool checkVar (juce::MemoryInputStream& in, int depth)
         }
 
         default:
-            // Other markers skip the stated size, stopping at the end of the data.
-            in.skipNextBytes (numBytes - 1);
-            return true;
+            // Binary values and unknown markers take the stated size (the framework allocates
+            // a binary value's size before it reads).
+            return skipFixed (in, numBytes - 1);
     }
 }
 
 /** Walks one tree the way juce::ValueTree::readFromStream reads it. */
-TreeCheck checkTree (juce::MemoryInputStream& in, int depth)
+TreeCheck checkTree (juce::MemoryInputStream& in, int depth, Allowance& allowance)
 {
-    if (in.readString().isEmpty())
+    juce::String type;
+
+    if (! readTerminatedString (in, type))
+        return TreeCheck::refused;
+
+    if (type.isEmpty())
         return TreeCheck::invalidTree;
 
-    if (depth > maxTreeDepth)
+    if (depth > maxTreeDepth || --allowance.trees < 0)
         return TreeCheck::refused;
 
     int numProperties = 0;
@@ -139,21 +180,28 @@ TreeCheck checkTree (juce::MemoryInputStream& in, int depth)
     if (! readCompressedInt (in, numProperties))
         return TreeCheck::refused;
 
+    // The framework returns such a tree without reading its properties or children.
     if (numProperties < 0)
         return TreeCheck::validTree;
 
-    if (numProperties > in.getNumBytesRemaining())
+    allowance.properties -= numProperties;
+
+    if (allowance.properties < 0 || numProperties > in.getNumBytesRemaining())
         return TreeCheck::refused;
 
     // The framework's writer never repeats a name. A repeated one is compared with the value
     // it replaces, and comparing two empty binary values passes a null pointer to memcmp.
-    std::set<juce::String> names;
+    std::unordered_set<juce::String> names;
 
     for (int i = 0; i < numProperties; ++i)
     {
-        const auto name = in.readString();
+        juce::String name;
 
-        if (name.isNotEmpty() && (! names.insert (name).second || ! checkVar (in, depth + 1)))
+        if (! readTerminatedString (in, name))
+            return TreeCheck::refused;
+
+        // A property without a name has no value behind it.
+        if (name.isNotEmpty() && (! names.insert (name).second || ! checkVar (in, depth + 1, allowance)))
             return TreeCheck::refused;
     }
 
@@ -165,12 +213,13 @@ TreeCheck checkTree (juce::MemoryInputStream& in, int depth)
 
     for (int i = 0; i < numChildren; ++i)
     {
-        const auto child = checkTree (in, depth + 1);
+        const auto child = checkTree (in, depth + 1, allowance);
 
         if (child == TreeCheck::refused)
             return TreeCheck::refused;
 
-        // The framework stops at the first child without a type.
+        // The framework stops at the first child whose type is empty; the data that follows
+        // is not read.
         if (child == TreeCheck::invalidTree)
             break;
     }
@@ -240,8 +289,12 @@ bool isSafeTreeData (const void* data, size_t numBytes)
     if (data == nullptr)
         return numBytes == 0;
 
+    if (numBytes > maxStateBytes)
+        return false;
+
     juce::MemoryInputStream in (data, numBytes, false);
-    return checkTree (in, 1) != TreeCheck::refused;
+    Allowance allowance;
+    return checkTree (in, 1, allowance) != TreeCheck::refused;
 }
 
 juce::String textOf (const juce::var& value)
@@ -284,6 +337,22 @@ double numberOf (const juce::var& value)
     }
 
     return bounded.getDoubleValue();
+}
+
+int intValueOf (const juce::String& text)
+{
+    juce::uint32 magnitude = 0;
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+
+    if (negative)
+        ++p;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+        magnitude = magnitude * 10 + (juce::uint32) (*p - '0');
+
+    // Negated as unsigned, so that the one magnitude an int cannot negate wraps as it should.
+    return (int) (negative ? 0u - magnitude : magnitude);
 }
 
 bool flagOf (const juce::var& value)

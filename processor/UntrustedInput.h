@@ -23,6 +23,22 @@ constexpr int maxPresetFileElements = 256;
     level. */
 constexpr int maxTreeDepth = 32;
 
+/** Largest binary state accepted, in bytes. A saved state is about 600 bytes. */
+constexpr size_t maxStateBytes = 256 * 1024;
+
+/** Most properties accepted in binary state data, over all its trees. A saved state has 18.
+    The framework's reader looks each new name up among the names before it, and each distinct
+    name in a pool shared by the process, so its time grows with the square of this count. */
+constexpr int maxStateProperties = 1024;
+
+/** Most values accepted in binary state data, over all its properties and the elements of
+    their arrays. A saved state has 18. Each one costs the framework's reader an allocation. */
+constexpr int maxStateValues = 16384;
+
+/** Most trees accepted in binary state data, the outer one included. A saved state has one.
+    Each type name goes through the same shared pool as the property names. */
+constexpr int maxStateTrees = 256;
+
 /** True when a preset name names a file directly inside the preset folder: not empty, no
     path separator of any platform, not "." or "..", not absolute and not starting with "~"
     (which the framework reads as a home folder). Colons and spaces are fine. */
@@ -35,10 +51,13 @@ bool isSafePresetName (const juce::String& name);
 bool isSafeXmlText (const juce::String& text);
 
 /** True when juce::ValueTree::readFromStream can read these bytes with bounded time, memory
-    and stack: every count and size it will act on fits in the bytes that follow it, trees
-    and arrays nest at most maxTreeDepth deep, no count is the one value whose negation
-    overflows, no tree repeats a property name, and every text value is whole UTF-8. Reads
-    exactly the bytes the framework's reader would read, in the same way. */
+    and stack, and they hold the whole tree they declare: at most maxStateBytes, every byte
+    the reader will read present (every name with its terminator, every count, every value
+    with the size it states, as many properties and children as the counts say), trees and
+    arrays nest at most maxTreeDepth deep, at most maxStateTrees trees, maxStateProperties
+    properties and maxStateValues values, no count is the one value whose negation overflows, no tree repeats
+   a property name, and every text value is whole UTF-8. Reads exactly the bytes the framework's reader would
+   read, in the same way; bytes after the tree are left alone, as the reader leaves them. */
 bool isSafeTreeData (const void* data, size_t numBytes);
 
 /** The text of a value as juce::var::toString gives it, except that a NaN double, which the
@@ -49,6 +68,11 @@ juce::String textOf (const juce::var& value);
     digits than an int holds (which the framework's parser overflows on) reads as that
     exponent's limit: infinity or zero. */
 double numberOf (const juce::var& value);
+
+/** The leading integer of a text as juce::String::getIntValue reads it (leading white space
+    skipped, an optional minus, decimal digits wrapping round modulo 2^32, 0 when there are
+    none), without the overflow the framework's negation has on "-2147483648". */
+int intValueOf (const juce::String& text);
 
 /** The value as a bool, as juce::var converts it, without the overflow the framework's text
     to int conversion has on "-2147483648". */

@@ -278,7 +278,7 @@ TEST (FactoryPresets, EveryEntryLoadsByItsName)
         processor.bucket.store (0);
         manager.loadPreset (juce::String (itemId++) + ":" + presetName);
 
-        EXPECT_EQ (manager.presetName, presetName);
+        EXPECT_EQ (manager.getPresetName(), presetName);
         EXPECT_TRUE (processor.stateChanged.load()) << name;
         EXPECT_EQ (processor.bucket.load(), 75) << name;
         EXPECT_EQ (processor.filterBank.numBands.load(), 75) << name;

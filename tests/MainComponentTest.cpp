@@ -327,7 +327,7 @@ TEST_F (MainComponentTest, PresetButtonsLoadTheNeighbouringPresetAndTheCameraSli
         referenceManager.loadPreset (juce::String (step.expectedId) + ":" + step.expectedName);
 
         EXPECT_EQ (main.presetBox.comboBox.getSelectedId(), step.expectedId);
-        EXPECT_EQ (processor.presetManager.presetName, step.expectedName);
+        EXPECT_EQ (processor.presetManager.getPresetName(), step.expectedName);
         EXPECT_EQ (processor.processor.cameraPosition.load(), reference.cameraPosition.load());
         EXPECT_EQ (processor.processor.y.load(), reference.y.load());
         EXPECT_EQ (processor.processor.rainbow.load(), reference.rainbow.load());

@@ -7,9 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <optional>
-#include <sys/stat.h>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -66,7 +70,7 @@ TEST_F (PresetFolderTest, ConstructorCreatesTheFolderAndLoadsHelloWorld)
 
     Processor fresh;
     PresetManager freshManager (&fresh);
-    EXPECT_EQ (freshManager.presetName, "Hello World");
+    EXPECT_EQ (freshManager.getPresetName(), "Hello World");
     EXPECT_EQ (fresh.bucket.load(), 75);
     EXPECT_TRUE (fresh.stateChanged.load());
 }
@@ -85,6 +89,8 @@ TEST_F (PresetFolderTest, MessagesLoadTheNamedPresetOrNothing)
         { "7:Hello World", "Hello World" },
         { "0:Hello World", "Hello World" },
         { ":Hello World", "Hello World" },
+        { "-2147483648:Hello World", "Hello World" },
+        { "4294967297:Hello World", "Hello World" },
         { utf8 ("21:El Cl\xc3\xa1sico"), utf8 ("El Cl\xc3\xa1sico") },
         { "1:hello world", std::nullopt },
         { "no colon", std::nullopt },
@@ -115,7 +121,7 @@ TEST_F (PresetFolderTest, MessagesLoadTheNamedPresetOrNothing)
 
         if (loadedName.has_value())
         {
-            EXPECT_EQ (manager->presetName, *loadedName) << message;
+            EXPECT_EQ (manager->getPresetName(), *loadedName) << message;
             EXPECT_TRUE (processor.stateChanged.load()) << message;
         }
         else
@@ -135,7 +141,7 @@ TEST_F (PresetFolderTest, SavedFileIsTheTreeInXmlAndLoadsBackExactly)
         const auto file = presetFolder.getChildFile ("Saved One.preset");
 
         ASSERT_TRUE (manager->savePreset (file));
-        EXPECT_EQ (manager->presetName, "Hello World");
+        EXPECT_EQ (manager->getPresetName(), "Hello World");
 
         const auto text = file.loadFileAsString();
         EXPECT_TRUE (text.startsWith (
@@ -238,7 +244,7 @@ TEST_F (PresetFolderTest, AnyWellFormedParametersDocumentLoads)
     {
         writeFile (presetFolder.getChildFile ("Loose.preset"), text);
         manager->loadPreset ("100:Loose");
-        EXPECT_EQ (manager->presetName, "Loose") << what;
+        EXPECT_EQ (manager->getPresetName(), "Loose") << what;
         EXPECT_EQ (processor.bucket.load(), 9) << what;
         EXPECT_EQ (processor.energy.load(), 0) << what;
     }
@@ -255,6 +261,75 @@ TEST_F (PresetFolderTest, APipeInPlaceOfAFileIsNotWaitedFor)
 
     EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
     EXPECT_EQ (snapshot(), before);
+}
+
+TEST_F (PresetFolderTest, APipeSwappedInAfterTheFileWasFoundIsNotWaitedFor)
+{
+    // Another thread swaps a pipe and a preset file under the one name, so that some loads find
+    // the file and then meet the pipe.
+    const auto target = presetFolder.getChildFile ("Swap.preset");
+    const auto pipe = presetFolder.getChildFile ("Swap.pipe");
+    const auto file = presetFolder.getChildFile ("Swap.file");
+    writeFile (file, presetText ("Swapped", 21));
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    std::atomic<bool> stop { false }, loaderDone { false };
+    std::atomic<int> wrongLoads { 0 };
+
+    std::thread swapper (
+        [&]
+        {
+            for (bool usePipe = true; ! stop.load(); usePipe = ! usePipe)
+            {
+                const auto& from = usePipe ? pipe : file;
+                ::rename (from.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8());
+                std::this_thread::yield();
+                ::rename (target.getFullPathName().toRawUTF8(), from.getFullPathName().toRawUTF8());
+            }
+        });
+
+    std::thread loader (
+        [&]
+        {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
+
+            while (std::chrono::steady_clock::now() < until)
+            {
+                processor.bucket.store (0);
+                manager->loadPreset ("100:Swap");
+                const auto bucket = processor.bucket.load();
+
+                if (bucket != 0 && bucket != 21)
+                    ++wrongLoads;
+            }
+
+            loaderDone.store (true);
+        });
+
+    // A load stuck on a pipe would never return by itself: past the deadline, opening the pipe
+    // for writing and closing it again lets it go, and the test fails.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+
+    while (! loaderDone.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    const bool blocked = ! loaderDone.load();
+    stop.store (true);
+    swapper.join();
+
+    while (! loaderDone.load())
+    {
+        const auto writer = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+
+        if (writer >= 0)
+            ::close (writer);
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    loader.join();
+    EXPECT_FALSE (blocked);
+    EXPECT_EQ (wrongLoads.load(), 0);
 }
 
 TEST_F (PresetFolderTest, SaveRefusesFilesOutsideTheFolder)
@@ -282,7 +357,7 @@ TEST_F (PresetFolderTest, SaveRefusesFilesOutsideTheFolder)
     const auto allowed = presetFolder.getChildFile ("Take 2: with spaces.preset");
     EXPECT_TRUE (manager->savePreset (allowed));
     manager->loadPreset ("100:Take 2: with spaces");
-    EXPECT_EQ (manager->presetName, "Take 2: with spaces");
+    EXPECT_EQ (manager->getPresetName(), "Take 2: with spaces");
 }
 
 TEST_F (PresetFolderTest, SaveReportsAFileThatCannotBeWritten)
@@ -308,7 +383,7 @@ TEST_F (PresetFolderTest, LoadWaitsWhileAnotherThreadHoldsTheLock)
     locked.wait();
     manager->loadPreset ("1:Hello World");
     EXPECT_TRUE (released.load());
-    EXPECT_EQ (manager->presetName, "Hello World");
+    EXPECT_EQ (manager->getPresetName(), "Hello World");
     holder.join();
 }
 
@@ -321,4 +396,23 @@ TEST (PresetNames, OnlyNamesOfFilesDirectlyInTheFolderAreSafe)
     for (const auto* name :
          { "", ".", "..", "a/b", "a\\b", "../x", "/etc/passwd", "~", "~root", "\\\\server\\x" })
         EXPECT_FALSE (UntrustedInput::isSafePresetName (name)) << name;
+}
+
+TEST (PresetMessages, ItemIdsReadAsTheFrameworkReadsThemWithoutOverflow)
+{
+    const std::vector<std::pair<const char*, int>> cases {
+        { "", 0 },
+        { "abc", 0 },
+        { "  42x", 42 },
+        { "-7", -7 },
+        { "100", 100 },
+        { "2147483647", 2147483647 },
+        { "-2147483648", std::numeric_limits<int>::min() },
+        { "2147483648", std::numeric_limits<int>::min() },
+        { "4294967396", 100 },
+        { "-4294967295", 1 },
+    };
+
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (UntrustedInput::intValueOf (text), expected) << text;
 }

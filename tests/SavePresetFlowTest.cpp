@@ -69,7 +69,7 @@ TEST_F (SavePresetFlowTest, SavingWritesTheFileRebuildsTheListAndSelectsTheNewEn
 
     // Saving loads nothing and leaves the current preset's name alone.
     EXPECT_TRUE (recorder.messages.isEmpty());
-    EXPECT_EQ (processor.presetManager.presetName, "Hello World");
+    EXPECT_EQ (processor.presetManager.getPresetName(), "Hello World");
 
     // Next and previous go on from the new entry.
     component->prevPresetButton.triggerClick();

@@ -50,7 +50,7 @@ struct SettingsSnapshot
         s.x = p.x.load();
         s.y = p.y.load();
         s.z = p.z.load();
-        s.name = manager.presetName;
+        s.name = manager.getPresetName();
         s.stateChanged = p.stateChanged.load();
         return s;
     }
@@ -109,6 +109,6 @@ inline void setUnusualSettings (Processor& p, PresetManager& manager)
     p.x.store (0.25f);
     p.y.store (3.3f);
     p.z.store (-1.5f);
-    manager.presetName = juce::String (juce::CharPointer_UTF8 ("Round: trip \xc3\xbc"));
+    manager.setPresetName (juce::String (juce::CharPointer_UTF8 ("Round: trip \xc3\xbc")));
     p.stateChanged.store (false);
 }

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -397,16 +400,139 @@ TEST (SavedState, HostileDataIsRefusedQuicklyAndChangesNothing)
     EXPECT_TRUE (processor.processor.stateChanged.load());
 }
 
-TEST (SavedState, DataCutShortReadsAsTheFrameworkReadsIt)
+TEST (SavedState, DataCutShortChangesNothing)
 {
-    // The framework's reader takes missing counts as zero: a type alone is an empty tree.
-    OrvalisProcessor processor;
-    setUnusualSettings (processor.processor, processor.presetManager);
-    restore (processor, craft ([] (juce::MemoryOutputStream& s) { s.writeString ("Parameters"); }));
+    OrvalisProcessor source;
+    setUnusualSettings (source.processor, source.presetManager);
 
-    SettingsSnapshot zero;
-    zero.stateChanged = true;
-    EXPECT_EQ (snapshotOf (processor), zero);
+    // Beside a real state, a tree of another type (which would rename the preset) with a
+    // child and an array, so that every count and kind of value is cut somewhere.
+    juce::ValueTree other ("Other");
+    other.setProperty ("name", "Renamed", nullptr);
+    other.setProperty ("list", juce::Array<juce::var> { 1, 2.5, "three", true }, nullptr);
+    other.setProperty ("blob", juce::MemoryBlock ("abc", 3), nullptr);
+    other.setProperty ("big", (juce::int64) 1 << 40, nullptr);
+    juce::ValueTree child ("Child");
+    child.setProperty ("value", 7, nullptr);
+    other.appendChild (child, nullptr);
+
+    OrvalisProcessor processor;
+
+    for (const auto& state : { stateOf (source), binaryOf (other) })
+    {
+        processor.processor.stateChanged.store (false);
+        const auto before = snapshotOf (processor);
+
+        for (size_t length = 1; length < state.getSize(); ++length)
+        {
+            processor.setStateInformation (state.getData(), (int) length);
+            ASSERT_EQ (snapshotOf (processor), before)
+                << "first " << length << " of " << state.getSize() << " bytes";
+        }
+
+        // Whole, the same bytes are read.
+        restore (processor, state);
+        EXPECT_NE (snapshotOf (processor), before);
+    }
+}
+
+TEST (SavedState, LargeStatesAreReadUpToTheBoundsAndRefusedPastThem)
+{
+    OrvalisProcessor source;
+    setUnusualSettings (source.processor, source.presetManager);
+    const auto real = stateOf (source);
+    const auto realTree = juce::ValueTree::readFromData (real.getData(), real.getSize());
+
+    // The real state's properties, then unknown ones, then unknown children; padded with one
+    // more text property to a given size when asked.
+    auto largeState = [&realTree] (int extraProperties, int children, size_t totalBytes)
+    {
+        auto write = [&] (size_t paddingLength)
+        {
+            return craft (
+                [&] (juce::MemoryOutputStream& s)
+                {
+                    const bool padded = totalBytes > 0;
+                    s.writeString ("Parameters");
+                    s.writeCompressedInt (realTree.getNumProperties() + extraProperties + (padded ? 1 : 0));
+
+                    for (int i = 0; i < realTree.getNumProperties(); ++i)
+                    {
+                        s.writeString (realTree.getPropertyName (i).toString());
+                        realTree[realTree.getPropertyName (i)].writeToStream (s);
+                    }
+
+                    for (int i = 0; i < extraProperties; ++i)
+                    {
+                        s.writeString ("unknown" + juce::String (i));
+                        juce::var (i).writeToStream (s);
+                    }
+
+                    if (padded)
+                    {
+                        s.writeString ("padding");
+                        juce::var (juce::String::repeatedString ("p", (int) paddingLength)).writeToStream (s);
+                    }
+
+                    s.writeCompressedInt (children);
+
+                    for (int i = 0; i < children; ++i)
+                    {
+                        s.writeString ("Child" + juce::String (i));
+                        s.writeCompressedInt (0);
+                        s.writeCompressedInt (0);
+                    }
+                });
+        };
+
+        auto state = write (0);
+
+        // The padding's own size prefix grows with it: settle on the length in a few steps.
+        for (size_t length = 0; totalBytes > 0 && state.getSize() != totalBytes;)
+        {
+            length += totalBytes - state.getSize();
+            state = write (length);
+        }
+
+        return state;
+    };
+
+    const auto realProperties = realTree.getNumProperties();
+    constexpr auto maxTrees = UntrustedInput::maxStateTrees;
+    constexpr auto maxProperties = UntrustedInput::maxStateProperties;
+    constexpr auto maxBytes = UntrustedInput::maxStateBytes;
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock state;
+        bool read;
+    };
+
+    const std::vector<Case> cases {
+        { "a few unknown properties", largeState (5, 0, 0), true },
+        { "properties at the bound", largeState (maxProperties - realProperties, 0, 0), true },
+        { "one property past the bound", largeState (maxProperties - realProperties + 1, 0, 0), false },
+        { "trees at the bound", largeState (0, maxTrees - 1, 0), true },
+        { "one tree past the bound", largeState (0, maxTrees, 0), false },
+        { "bytes at the bound", largeState (0, 0, maxBytes), true },
+        { "one byte past the bound", largeState (0, 0, maxBytes + 1), false },
+        { "sixteen megabytes", largeState (0, 0, 16 * 1024 * 1024), false },
+    };
+
+    auto applied = snapshotOf (source);
+    applied.stateChanged = true;
+
+    for (const auto& [what, state, read] : cases)
+    {
+        OrvalisProcessor processor;
+        processor.processor.stateChanged.store (false);
+        const auto before = snapshotOf (processor);
+
+        restore (processor, state);
+        EXPECT_EQ (snapshotOf (processor), read ? applied : before)
+            << what << ", " << state.getSize() << " bytes";
+    }
 }
 
 TEST (SavedState, NotANumberSurvivesTheStateAndPresetFiles)
@@ -419,7 +545,7 @@ TEST (SavedState, NotANumberSurvivesTheStateAndPresetFiles)
     tree.setProperty ("color0", nan, nullptr);
     restore (processor, binaryOf (tree));
 
-    EXPECT_EQ (processor.presetManager.presetName, "nan");
+    EXPECT_EQ (processor.presetManager.getPresetName(), "nan");
     EXPECT_TRUE (std::isnan (processor.processor.history.load()));
 
     const auto file = presetFolder.getChildFile ("Not a number.preset");
@@ -444,7 +570,7 @@ TEST (SavedState, StoredStatesStillRestore)
 
     // Values of other types than the writer's own are converted as the framework converts them.
     restore (processor, oddValues);
-    EXPECT_EQ (processor.presetManager.presetName,
+    EXPECT_EQ (processor.presetManager.getPresetName(),
                juce::String (juce::CharPointer_UTF8 ("Round: trip \xc3\xbc")));
     EXPECT_EQ (processor.processor.bucket.load(), 100000);
     EXPECT_TRUE (std::isnan (processor.processor.history.load()));
@@ -490,4 +616,85 @@ TEST (SavedState, TextValuesConvertAsTheFrameworkConvertsThem)
         manager.applyState (tree);
         EXPECT_EQ (processor.rainbow.load(), expected) << text;
     }
+}
+
+TEST (StateThreads, PresetLoadsAndStateCallsOnSeveralThreadsLeaveAStateThatWasSet)
+{
+    // Two factory presets and two restored states, each with its own name.
+    const std::vector<juce::String> presets { "1:Hello World", "2:Vivid Vision" };
+    std::vector<juce::MemoryBlock> states;
+    std::vector<SettingsSnapshot> outcomes;
+
+    for (const auto& message : presets)
+    {
+        OrvalisProcessor p;
+        p.presetManager.loadPreset (message);
+        outcomes.push_back (snapshotOf (p));
+    }
+
+    for (const auto* name : { "State A", "State B" })
+    {
+        OrvalisProcessor p;
+        setUnusualSettings (p.processor, p.presetManager);
+        p.processor.bucket.store (name[6] == 'A' ? 41 : 42);
+        p.presetManager.setPresetName (name);
+        states.push_back (stateOf (p));
+
+        OrvalisProcessor restored;
+        restore (restored, states.back());
+        outcomes.push_back (snapshotOf (restored));
+    }
+
+    auto isOutcomeName = [&outcomes] (const juce::String& name)
+    {
+        return std::any_of (outcomes.begin(), outcomes.end(),
+                            [&name] (const auto& o) { return o.name == name; });
+    };
+
+    OrvalisProcessor processor;
+    std::atomic<bool> stop { false };
+    std::atomic<int> unknownNames { 0 };
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < 2; ++t)
+    {
+        threads.emplace_back (
+            [&, t]
+            {
+                for (size_t i = (size_t) t; ! stop.load(); ++i)
+                    processor.presetManager.loadPreset (presets[i % presets.size()]);
+            });
+
+        threads.emplace_back (
+            [&, t]
+            {
+                for (size_t i = (size_t) t; ! stop.load(); ++i)
+                    restore (processor, states[i % states.size()]);
+            });
+
+        threads.emplace_back (
+            [&]
+            {
+                while (! stop.load())
+                {
+                    const auto state = stateOf (processor);
+                    const auto tree = juce::ValueTree::readFromData (state.getData(), state.getSize());
+
+                    if (! isOutcomeName (tree["name"].toString()))
+                        ++unknownNames;
+                }
+            });
+    }
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    stop.store (true);
+
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (unknownNames.load(), 0);
+
+    const auto final = snapshotOf (processor);
+    EXPECT_TRUE (std::find (outcomes.begin(), outcomes.end(), final) != outcomes.end())
+        << ::testing::PrintToString (final);
 }
