@@ -76,6 +76,7 @@ std::optional<juce::String> readPresetText (const juce::File& file)
     // Like juce::XmlDocument reading a file: UTF-8, or UTF-16 behind a byte order mark.
     return juce::String::createStringFromData (data.getData(), size);
 }
+
 /** Writes the document as juce::XmlElement::writeTo would, but to a hidden file beside the
     target that is then moved into place: a write that fails (a read-only or full folder)
     leaves no file of its own behind and the target as it was, and says why. */

@@ -177,6 +177,7 @@ TreeCheck checkTree (juce::MemoryInputStream& in, int depth)
 
     return TreeCheck::validTree;
 }
+
 /** The device name that a preset name begins with, or nothing. */
 juce::String reservedDeviceName (const juce::String& name)
 {
@@ -213,9 +214,7 @@ juce::String findPresetNameProblem (const juce::String& name)
             return "A preset name cannot contain control characters.";
 
     if (const auto device = reservedDeviceName (name); device.isNotEmpty())
-        return "Windows reserves the name \"" + device +
-               "\" for a device, with or without an extension, so it "
-               "cannot be used as a preset name.";
+        return "Windows reserves the name \"" + device + "\" for a device, with or without an extension.";
 
     // 255 bytes is the longest file name that the common file systems take.
     if ((name + ".preset").getNumBytesAsUTF8() > 255)

@@ -15,6 +15,11 @@ protected:
     {
         presetFolder.deleteRecursively();
         presetFolder.createDirectory();
+        openEditor();
+    }
+
+    void openEditor()
+    {
         component = std::make_unique<MainComponent> (processor);
         component->presetBox.addActionListener (&recorder);
         runMessageLoop();
@@ -207,7 +212,7 @@ TEST_F (SavePresetFlowTest, AnEditorClosedDuringTheFlowEndsItQuietly)
         SCOPED_TRACE (c.what);
 
         if (component == nullptr)
-            SetUp();
+            openEditor();
 
         // The name in the field would be saved if the flow went on.
         comboBox().setText ("Would Be Saved", juce::dontSendNotification);
