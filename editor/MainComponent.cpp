@@ -5,6 +5,7 @@
 #include "editor/ImageButtonSetup.h"
 #include "processor/OrvalisProcessor.h"
 #include "processor/PresetManager.h"
+#include "processor/UntrustedInput.h"
 
 namespace
 {
@@ -305,36 +306,45 @@ void MainComponent::onCollapseClicked()
 
 void MainComponent::showSavePresetDialog()
 {
+    // The host may close the plug-in window while one of the modal loops below runs, and this
+    // component goes with it. The dialogs are windows of their own and outlive it; once it is
+    // gone, the flow ends without touching it or writing anything.
+    const juce::Component::SafePointer<MainComponent> editor (this);
+
     CreatePresetWindow window;
     window.getTextEditor ("PresetName")
         ->setText (presetBox.comboBox.getText().upToLastOccurrenceOf ("*", false, false));
 
-    juce::String name;
-
-    // A refused name brings the dialog back with the name still in it, to be corrected or
-    // cancelled; nothing is written until a usable name is saved.
+    // A name that is refused or a save that fails brings the dialog back with the name still
+    // in it, to be corrected or cancelled, after the reason has been shown.
     for (;;)
     {
-        if (window.runModalLoop() != 1)
+        const auto result = window.runModalLoop();
+
+        if (editor == nullptr || result != 1)
             return;
 
-        name = window.getTextEditorContents ("PresetName");
-        const auto problem = CreatePresetWindow::findNameProblem (name);
+        const auto name = window.getTextEditorContents ("PresetName");
+        auto reason = UntrustedInput::findPresetNameProblem (name);
 
-        if (problem.isEmpty())
-            break;
+        if (reason.isEmpty())
+        {
+            const auto saved =
+                audioProcessor.presetManager.savePreset (presetFolder.getChildFile (name + ".preset"));
 
-        CreatePresetWindow::showNameRefused (problem);
-    }
+            if (saved.wasOk())
+            {
+                presetBox.refreshPresetList();
+                presetBox.comboBox.setText (name, juce::dontSendNotification);
+                return;
+            }
 
-    const auto file = presetFolder.getChildFile (name + ".preset");
+            reason = saved.getErrorMessage();
+        }
 
-    if (! file.existsAsFile())
-        file.create();
+        CreatePresetWindow::showNotSaved (reason);
 
-    if (audioProcessor.presetManager.savePreset (file))
-    {
-        presetBox.refreshPresetList();
-        presetBox.comboBox.setText (name, juce::dontSendNotification);
+        if (editor == nullptr)
+            return;
     }
 }

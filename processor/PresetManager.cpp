@@ -96,6 +96,53 @@ std::optional<juce::String> readPresetText (const juce::File& file)
     // Like juce::XmlDocument reading a file: UTF-8, or UTF-16 behind a byte order mark.
     return juce::String::createStringFromData (data.getData(), size);
 }
+
+/** Writes the document as juce::XmlElement::writeTo would, but to a hidden file beside the
+    target that is then moved into place: a write that fails (a read-only or full folder)
+    leaves no file of its own behind and the target as it was, and says why. */
+juce::Result writeDocument (const juce::XmlElement& xml, const juce::File& target)
+{
+    const auto failure = [&target] (const juce::String& why)
+    {
+        return juce::Result::fail ("The preset could not be written to " + target.getFullPathName() + ": " +
+                                   why);
+    };
+
+    if (target.isDirectory())
+        return failure ("a folder of that name is in the way.");
+
+    juce::MemoryOutputStream document;
+    xml.writeTo (document, {});
+
+    // A name of its own, so that two processes saving at once do not write into one file;
+    // short, so that it fits wherever the longest preset name fits; and without ".preset",
+    // so that the preset list never shows it.
+    const juce::TemporaryFile temporary (
+        target, target.getParentDirectory().getNonexistentChildFile (
+                    ".saving-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()),
+                    ".tmp", false));
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (out.failedToOpen())
+            return failure (out.getStatus().getErrorMessage() + ".");
+
+        out.write (document.getData(), document.getDataSize());
+        out.flush();
+
+        if (out.getStatus().failed())
+            return failure (out.getStatus().getErrorMessage() + ".");
+    }
+
+    // A write cut short by a full disk does not always set the stream's status.
+    if (temporary.getFile().getSize() != (juce::int64) document.getDataSize())
+        return failure ("only part of it was written; the disk may be full.");
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return failure ("the file could not be replaced.");
+
+    return juce::Result::ok();
+}
 } // namespace
 
 PresetManager::PresetManager (Processor* processorToUse)
@@ -230,12 +277,15 @@ void PresetManager::loadUserPreset (const juce::String& name)
         applyState (juce::ValueTree::fromXml (*xml));
 }
 
-bool PresetManager::savePreset (const juce::File& file) const
+juce::Result PresetManager::savePreset (const juce::File& file) const
 {
+    if (file.getParentDirectory() != presetFolder)
+        return juce::Result::fail ("Presets are kept in the folder " + presetFolder.getFullPathName() + ".");
+
     const auto name = file.getFileNameWithoutExtension();
 
-    if (file.getParentDirectory() != presetFolder || ! UntrustedInput::isSafePresetName (name))
-        return false;
+    if (const auto problem = UntrustedInput::findPresetNameProblem (name); problem.isNotEmpty())
+        return juce::Result::fail (problem);
 
     juce::ValueTree tree (treeType);
     writeState (tree, name);
@@ -251,5 +301,9 @@ bool PresetManager::savePreset (const juce::File& file) const
     }
 
     const auto xml = tree.createXml();
-    return xml != nullptr && xml->writeTo (file);
+
+    if (xml == nullptr)
+        return juce::Result::fail ("The settings could not be turned into a preset.");
+
+    return writeDocument (*xml, file);
 }

@@ -47,10 +47,12 @@ public:
     void loadPreset (const juce::String& message);
 
     /** Writes the current settings as a preset file named after the file (without its
-        extension) and returns true when the file was written. A file that is not directly
-        inside the preset folder, or whose name could not be loaded back, is refused (false).
-        presetName is left as it was. Message thread. */
-    bool savePreset (const juce::File& file) const;
+        extension); the result is ok when the file was written, else it holds the reason in
+        words for the user. A file that is not directly inside the preset folder, or whose name
+        fails UntrustedInput::findPresetNameProblem, is refused. The document is written beside
+        the file first and then moved into place, so a failed write leaves no file behind and
+        an existing file as it was. presetName is left as it was. Message thread. */
+    juce::Result savePreset (const juce::File& file) const;
 
     /** The name of the current preset. Any thread but the audio thread. */
     juce::String getPresetName() const;

@@ -226,12 +226,55 @@ TreeCheck checkTree (juce::MemoryInputStream& in, int depth, Allowance& allowanc
 
     return TreeCheck::validTree;
 }
+
+/** The device name that a preset name begins with, or nothing. */
+juce::String reservedDeviceName (const juce::String& name)
+{
+    // Windows maps these names to devices whatever extension follows them ("CON.txt" is the
+    // console too, and so is the preset file "CON.preset") and ignores spaces before the
+    // extension.
+    static const juce::StringArray reserved { "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                              "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                              "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd();
+    return reserved.contains (stem, true) ? stem : juce::String();
+}
 } // namespace
 
 bool isSafePresetName (const juce::String& name)
 {
     return name.isNotEmpty() && ! name.containsAnyOf ("/\\") && name != "." && name != ".." &&
            ! juce::File::isAbsolutePath (name) && ! name.startsWithChar ('~');
+}
+
+juce::String findPresetNameProblem (const juce::String& name)
+{
+    if (name.trim().isEmpty())
+        return "Please type a name for the preset.";
+
+    if (name.containsAnyOf ("/\\"))
+        return "A preset name cannot contain \"/\" or \"\\\": presets are kept in one folder.";
+
+    if (name.containsAnyOf (":*?\"<>|"))
+        return "A preset name cannot contain any of these characters: : * ? \" < > |";
+
+    for (auto c : name)
+        if (c < 0x20 || c == 0x7f)
+            return "A preset name cannot contain control characters.";
+
+    if (const auto device = reservedDeviceName (name); device.isNotEmpty())
+        return "Windows reserves the name \"" + device + "\" for a device, with or without an extension.";
+
+    // 255 bytes is the longest file name that the common file systems take.
+    if ((name + ".preset").getNumBytesAsUTF8() > 255)
+        return "This preset name is too long.";
+
+    // What is left of the opening test: "." and "..", and a leading "~".
+    if (! isSafePresetName (name))
+        return "\"" + name +
+               "\" cannot be used as a preset name: it does not name a file in the preset folder.";
+
+    return {};
 }
 
 bool isSafeXmlText (const juce::String& text)

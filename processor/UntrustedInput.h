@@ -41,8 +41,19 @@ constexpr int maxStateTrees = 256;
 
 /** True when a preset name names a file directly inside the preset folder: not empty, no
     path separator of any platform, not "." or "..", not absolute and not starting with "~"
-    (which the framework reads as a home folder). Colons and spaces are fine. */
+    (which the framework reads as a home folder). Colons and spaces are fine. This is the test
+    for opening a file that is already there; a name given to a new preset must also pass
+    findPresetNameProblem. */
 bool isSafePresetName (const juce::String& name);
+
+/** Why a name cannot be given to a new preset, in words for the user; empty when it can. Every
+    name that passes also passes isSafePresetName. The rule is the same on every platform, so
+    that a preset folder copied between systems keeps every file usable: no empty name, no
+    path separators or drive colons, none of the characters that Windows refuses, no control
+    characters, no name that Windows reserves for a device (with or without an extension), not
+    "." or "..", no leading "~", and no file name longer than common file systems take. Both the
+    save dialog and PresetManager::savePreset judge names with it. */
+juce::String findPresetNameProblem (const juce::String& name);
 
 /** True when the framework's XML reader can be given this text without risk: no document
     type (and so no entities of its own), no processing instruction but the XML declaration at

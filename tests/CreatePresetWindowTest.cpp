@@ -38,36 +38,4 @@ TEST (CreatePresetWindow, EachButtonEndsTheModalLoopWithItsResult)
         EXPECT_FALSE (window.isCurrentlyModal());
     }
 }
-
-TEST (CreatePresetWindow, AcceptsNamesThatStayInsideThePresetFolder)
-{
-    for (const auto* name : { "Hello World", "My Preset", ".hidden", "a..b", "...", "El Cl\xc3\xa1sico",
-                              "  padded  ", "CONSOLE", "com10", "Preset #1 (v2) & more!" })
-    {
-        SCOPED_TRACE (name);
-        EXPECT_TRUE (CreatePresetWindow::findNameProblem (juce::String::fromUTF8 (name)).isEmpty());
-    }
-
-    EXPECT_TRUE (CreatePresetWindow::findNameProblem (juce::String::repeatedString ("a", 248)).isEmpty());
-}
-
-TEST (CreatePresetWindow, RefusesNamesThatLeaveTheFolderOrThatFileSystemsRefuse)
-{
-    for (const auto* name : { "",         "   ",           ".",           "..",          "../escape",
-                              "sub/name", "/tmp/absolute", "back\\slash", "..\\escape",  "C:\\presets\\x",
-                              "C:name",   "what?",         "star*",       "quote\"",     "a<b",
-                              "a>b",      "pipe|",         "tab\there",   "line\nbreak", "CON",
-                              "nul",      "Com1",          "LPT9" })
-    {
-        SCOPED_TRACE (name);
-        EXPECT_FALSE (CreatePresetWindow::findNameProblem (name).isEmpty());
-    }
-
-    // 249 characters and ".preset" make 256 bytes, one more than file systems take.
-    EXPECT_FALSE (CreatePresetWindow::findNameProblem (juce::String::repeatedString ("a", 249)).isEmpty());
-    // Two bytes per character in UTF-8.
-    EXPECT_FALSE (CreatePresetWindow::findNameProblem (
-                      juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa1"), 125))
-                      .isEmpty());
-}
 } // namespace

@@ -1,14 +1,18 @@
 #include "processor/PresetManager.h"
 #include "processor/Processor.h"
 #include "processor/UntrustedInput.h"
+#include "tests/ScopedReadOnlyFolder.h"
 #include "tests/SettingsSnapshot.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <limits>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 
 #include <fcntl.h>
@@ -332,9 +336,14 @@ TEST_F (PresetFolderTest, APipeSwappedInAfterTheFileWasFoundIsNotWaitedFor)
     EXPECT_EQ (wrongLoads.load(), 0);
 }
 
-TEST_F (PresetFolderTest, SaveRefusesFilesOutsideTheFolder)
+TEST_F (PresetFolderTest, SaveRefusesFilesOutsideTheFolderAndNamesTheDialogRefuses)
 {
     const auto parent = presetFolder.getParentDirectory();
+    // Built from the path's text: getChildFile would read a leading "~" as a home folder.
+    const auto inFolder = [] (const char* fileName)
+    {
+        return juce::File (presetFolder.getFullPathName() + "/" + fileName);
+    };
     const std::vector<std::pair<const char*, juce::File>> refused {
         { "parent folder", parent.getChildFile ("Escape.preset") },
         { "climbing out", presetFolder.getChildFile ("../Escape.preset") },
@@ -344,26 +353,94 @@ TEST_F (PresetFolderTest, SaveRefusesFilesOutsideTheFolder)
         { "the name .", presetFolder.getChildFile ("..preset") },
         { "the name ..", presetFolder.getChildFile ("...preset") },
         { "a backslash", presetFolder.getChildFile ("a\\b.preset") },
+        { "a leading ~", inFolder ("~x.preset") },
+        { "a colon", inFolder ("Take 2: with spaces.preset") },
+        { "a device name with an extension", inFolder ("CON.txt.preset") },
     };
 
     ASSERT_TRUE (presetFolder.getChildFile ("Sub").createDirectory());
 
     for (const auto& [what, file] : refused)
     {
-        EXPECT_FALSE (manager->savePreset (file)) << what;
+        const auto result = manager->savePreset (file);
+        EXPECT_TRUE (result.failed()) << what;
+        EXPECT_TRUE (result.getErrorMessage().isNotEmpty()) << what;
         EXPECT_FALSE (file.exists()) << what;
     }
 
-    const auto allowed = presetFolder.getChildFile ("Take 2: with spaces.preset");
-    EXPECT_TRUE (manager->savePreset (allowed));
-    manager->loadPreset ("100:Take 2: with spaces");
-    EXPECT_EQ (manager->getPresetName(), "Take 2: with spaces");
+    const auto allowed = presetFolder.getChildFile ("Take 2 with spaces.preset");
+    EXPECT_TRUE (manager->savePreset (allowed).wasOk());
+    manager->loadPreset ("100:Take 2 with spaces");
+    EXPECT_EQ (manager->getPresetName(), "Take 2 with spaces");
 }
 
 TEST_F (PresetFolderTest, SaveReportsAFileThatCannotBeWritten)
 {
     presetFolder.deleteRecursively();
-    EXPECT_FALSE (manager->savePreset (presetFolder.getChildFile ("Nowhere.preset")));
+    const auto result = manager->savePreset (presetFolder.getChildFile ("Nowhere.preset"));
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("Nowhere.preset")) << result.getErrorMessage();
+}
+
+TEST_F (PresetFolderTest, ASaveThatFailsSaysWhyAndLeavesNoFileAndTheOldFileAsItWas)
+{
+    const auto oldFile = presetFolder.getChildFile ("Old.preset");
+    writeFile (oldFile, "old");
+
+    // Each failure comes from the system and not from the permission bits alone, so that it
+    // happens for root too. A file size limit fails writes as a full disk does: at once, or
+    // part of the way through.
+    struct Case
+    {
+        const char* what;
+        bool readOnlyFolder;
+        std::optional<rlim_t> fileSizeLimit;
+        const char* reason;
+    };
+
+    for (const auto& c : { Case { "nothing can be written", false, 0, "File too large" },
+                           Case { "a write cut short", false, 100, "disk may be full" },
+                           Case { "read-only folder", true, std::nullopt, "Permission denied" } })
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<juce::Result> results;
+
+        {
+            std::optional<ScopedReadOnlyFolder> readOnly;
+
+            if (c.readOnlyFolder && ! readOnly.emplace (presetFolder).isEffective())
+                GTEST_SKIP() << "this process writes into a read-only folder: it holds a capability that "
+                                "overrides permissions and cannot give it up";
+
+            rlimit saved {};
+            ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &saved), 0);
+            rlimit limited = saved;
+            limited.rlim_cur = c.fileSizeLimit.value_or (saved.rlim_cur);
+            // Past the limit the system also sends a signal that would end the process.
+            const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+            ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
+
+            for (const auto* name : { "New", "Old" })
+                results.push_back (
+                    manager->savePreset (presetFolder.getChildFile (juce::String (name) + ".preset")));
+
+            setrlimit (RLIMIT_FSIZE, &saved);
+            std::signal (SIGXFSZ, oldHandler);
+        }
+
+        for (const auto& result : results)
+        {
+            EXPECT_TRUE (result.failed());
+            EXPECT_TRUE (result.getErrorMessage().contains (c.reason)) << result.getErrorMessage();
+        }
+
+        // Only the file that was there before, untouched: no new file, empty or part-written,
+        // and no half-written copy beside the old one.
+        const auto files = presetFolder.findChildFiles (juce::File::findFilesAndDirectories, false);
+        ASSERT_EQ (files.size(), 1);
+        EXPECT_EQ (files[0], oldFile);
+        EXPECT_EQ (oldFile.loadFileAsString(), "old");
+    }
 }
 
 TEST_F (PresetFolderTest, LoadWaitsWhileAnotherThreadHoldsTheLock)
@@ -415,4 +492,37 @@ TEST (PresetMessages, ItemIdsReadAsTheFrameworkReadsThemWithoutOverflow)
 
     for (const auto& [text, expected] : cases)
         EXPECT_EQ (UntrustedInput::intValueOf (text), expected) << text;
+}
+
+TEST (PresetNames, NewPresetsTakeNamesThatEverySystemKeepsInTheFolder)
+{
+    const juce::StringArray accepted { "Hello World", "My Preset",
+                                       ".hidden",     "a..b",
+                                       "...",         utf8 ("El Cl\xc3\xa1sico"),
+                                       "  padded  ",  "CONSOLE",
+                                       "com10",       "CONSOLE.txt",
+                                       "x.CON",       "Preset #1 (v2) & more!",
+                                       "x~",          juce::String::repeatedString ("a", 248) };
+
+    const juce::StringArray refused {
+        "", "   ", ".", "..", "../escape", "sub/name", "/tmp/absolute", "back\\slash", "..\\escape",
+        "C:\\presets\\x", "C:name", "a:b", "what?", "star*", "quote\"", "a<b", "a>b", "pipe|", "tab\there",
+        "line\nbreak", "~", "~root", "~/x", "CON", "nul", "Com1", "LPT9",
+        // Windows maps a device name to the device whatever extension follows it.
+        "CON.txt", "nul.x", "Com1.tar.gz", "aux .x", "LPT1.",
+        // 249 characters and ".preset" make 256 bytes, one more than file systems take.
+        juce::String::repeatedString ("a", 249),
+        // Two bytes per character in UTF-8.
+        juce::String::repeatedString (utf8 ("\xc3\xa1"), 125)
+    };
+
+    for (const auto& name : accepted)
+    {
+        EXPECT_EQ (UntrustedInput::findPresetNameProblem (name), juce::String()) << name;
+        // What the plug-in saves, it can open again.
+        EXPECT_TRUE (UntrustedInput::isSafePresetName (name)) << name;
+    }
+
+    for (const auto& name : refused)
+        EXPECT_TRUE (UntrustedInput::findPresetNameProblem (name).isNotEmpty()) << name;
 }

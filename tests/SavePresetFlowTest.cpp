@@ -1,6 +1,7 @@
 #include "editor/MainComponent.h"
 
 #include "EditorTestSupport.h"
+#include "ScopedReadOnlyFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,11 @@ protected:
     {
         presetFolder.deleteRecursively();
         presetFolder.createDirectory();
+        openEditor();
+    }
+
+    void openEditor()
+    {
         component = std::make_unique<MainComponent> (processor);
         component->presetBox.addActionListener (&recorder);
         runMessageLoop();
@@ -136,8 +142,9 @@ TEST_F (SavePresetFlowTest, AnExistingFileIsReplacedWithoutAQuestion)
 
 TEST_F (SavePresetFlowTest, AnUnsafeNameIsRefusedAndNothingIsWritten)
 {
-    for (const auto* name : { "", "   ", ".", "..", "../Escaped", "../../Escaped", "sub/Nested",
-                              "/tmp/Absolute", "back\\slash", "C:evil", "what?", "CON" })
+    for (const auto* name :
+         { "", "   ", ".", "..", "../Escaped", "../../Escaped", "sub/Nested", "/tmp/Absolute", "back\\slash",
+           "C:evil", "what?", "CON", "CON.txt", "nul.x", "~", "~Tilde" })
     {
         SCOPED_TRACE (name);
         const auto before = filesUnderHome();
@@ -154,6 +161,82 @@ TEST_F (SavePresetFlowTest, AnUnsafeNameIsRefusedAndNothingIsWritten)
         EXPECT_FALSE (juce::File ("/tmp/Absolute.preset").exists());
         EXPECT_EQ (comboBox().getNumItems(), 61);
         EXPECT_EQ (comboBox().getText(), "Hello World");
+    }
+}
+
+TEST_F (SavePresetFlowTest, AFailedWriteIsShownWithItsReasonAndLeavesNoFile)
+{
+    const auto before = filesUnderHome();
+
+    {
+        const ScopedReadOnlyFolder readOnly (presetFolder);
+
+        if (! readOnly.isEffective())
+            GTEST_SKIP() << "this process writes into a read-only folder: it holds a capability that "
+                            "overrides permissions and cannot give it up";
+
+        save ({ DialogDriver::fillAndPress ("Blocked", "Save"), DialogDriver::press ("OK"),
+                DialogDriver::press ("Cancel") });
+    }
+
+    EXPECT_EQ (driver->titles, juce::StringArray ({ "Save Preset", "Preset Not Saved", "Save Preset" }));
+    EXPECT_TRUE (driver->texts[1].contains ("Permission denied")) << driver->texts[1];
+    EXPECT_EQ (driver->offeredNames[2], "Blocked");
+
+    EXPECT_EQ (filesUnderHome(), before);
+    EXPECT_EQ (comboBox().getNumItems(), 61);
+    EXPECT_EQ (comboBox().getText(), "Hello World");
+}
+
+TEST_F (SavePresetFlowTest, AnEditorClosedDuringTheFlowEndsItQuietly)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<DialogDriver::Step> stepsBeforeClosing;
+        const char* buttonAfterClosing;
+        juce::StringArray titles;
+    };
+
+    const std::vector<Case> cases {
+        { "dialog, then Save", {}, "Save", { "Save Preset" } },
+        { "dialog, then Cancel", {}, "Cancel", { "Save Preset" } },
+        { "alert",
+          { DialogDriver::fillAndPress ("~Refused", "Save") },
+          "OK",
+          { "Save Preset", "Preset Not Saved" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (component == nullptr)
+            openEditor();
+
+        // The name in the field would be saved if the flow went on.
+        comboBox().setText ("Would Be Saved", juce::dontSendNotification);
+        const auto before = filesUnderHome();
+
+        auto steps = c.stepsBeforeClosing;
+        steps.push_back (
+            [this, button = juce::String (c.buttonAfterClosing)] (juce::AlertWindow& window)
+            {
+                component.reset();
+                window.triggerButtonClick (button);
+            });
+        driver = std::make_unique<DialogDriver> (std::move (steps));
+
+        // Through the button, as a user starts it: the click handler is destroyed with the
+        // editor while it runs.
+        component->savePresetButton.triggerClick();
+        ASSERT_TRUE (waitUntil ([this] { return component == nullptr; }));
+        runMessageLoop();
+
+        EXPECT_TRUE (driver->allStepsTaken());
+        EXPECT_EQ (driver->titles, c.titles);
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+        EXPECT_EQ (filesUnderHome(), before);
     }
 }
 
