@@ -2,7 +2,7 @@
 // preparation on the CPU. Timings are the minimum over repeated runs, which is the most
 // repeatable figure on a shared machine.
 
-#include "editor/ViewMath.h"
+#include "editor/view/ViewMath.h"
 #include "processor/OrvalisProcessor.h"
 #include "processor/UntrustedInput.h"
 

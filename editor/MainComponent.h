@@ -5,7 +5,7 @@
 #include "editor/ColorRadioButton.h"
 #include "editor/HeightSlider.h"
 #include "editor/HelpScreen.h"
-#include "editor/Nimbrel.h"
+#include "editor/view/Nimbrel.h"
 #include "editor/PresetBox.h"
 #include "editor/TriggerButton.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Nimbrel.h"
+#include "editor/view/Nimbrel.h"
 #include "processor/OrvalisProcessor.h"
 
 #include "TestSupport.h"

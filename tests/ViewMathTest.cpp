@@ -1,4 +1,4 @@
-#include "editor/ViewMath.h"
+#include "editor/view/ViewMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/Nimbrel.h"
+#include "editor/view/Nimbrel.h"
 
 #include "processor/OrvalisProcessor.h"
 

@@ -1,4 +1,4 @@
-#include "editor/OpenGLState.h"
+#include "editor/view/OpenGLState.h"
 
 using namespace juce::gl;
 

@@ -1,4 +1,4 @@
-#include "editor/CloseColorPickerButton.h"
+#include "editor/view/CloseColorPickerButton.h"
 
 CloseColorPickerButton::CloseColorPickerButton()
     : juce::Button ("CloseButton")

@@ -1,4 +1,4 @@
-#include "editor/AnalyzerShader.h"
+#include "editor/view/AnalyzerShader.h"
 
 #include <BinaryData.h>
 

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "editor/SmoothedPoint.h"
+#include "editor/view/SmoothedPoint.h"
 #include "processor/Processor.h"
 
 #include <array>

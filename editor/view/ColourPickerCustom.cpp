@@ -1,4 +1,4 @@
-#include "editor/ColourPickerCustom.h"
+#include "editor/view/ColourPickerCustom.h"
 
 ColourPickerCustom::ColourPickerCustom()
     : juce::ColourSelector (juce::ColourSelector::showColourspace, 10, 5)

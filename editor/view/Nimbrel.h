@@ -3,14 +3,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
-#include "editor/AnalyzerShader.h"
-#include "editor/CloseColorPickerButton.h"
+#include "editor/view/AnalyzerShader.h"
+#include "editor/view/CloseColorPickerButton.h"
 #include "editor/ColorRadioButton.h"
-#include "editor/ColourPickerCustom.h"
-#include "editor/OpenGLState.h"
-#include "editor/SmoothedPoint.h"
-#include "editor/VertexBufferSet.h"
-#include "editor/ViewMath.h"
+#include "editor/view/ColourPickerCustom.h"
+#include "editor/view/OpenGLState.h"
+#include "editor/view/SmoothedPoint.h"
+#include "editor/view/VertexBufferSet.h"
+#include "editor/view/ViewMath.h"
 
 #include <array>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "editor/VertexBufferSet.h"
+#include "editor/view/VertexBufferSet.h"
 
 using namespace juce::gl;
 
