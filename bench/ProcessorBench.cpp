@@ -216,6 +216,22 @@ double slicePreparationMicroseconds (int numBands, bool rainbow)
     return seconds * 1.0e6 / framesPerRun;
 }
 
+/** A "Parameters" tree whose one property, "name", is an array of count zeros. */
+void writeArrayState (juce::MemoryOutputStream& s, int count)
+{
+    s.writeString ("Parameters");
+    s.writeCompressedInt (1);
+    s.writeString ("name");
+    s.writeCompressedInt (count + 8);
+    s.writeByte (7); // an array
+    s.writeCompressedInt (count);
+
+    for (int i = 0; i < count; ++i)
+        s.writeCompressedInt (0);
+
+    s.writeCompressedInt (0);
+}
+
 /** Crafted state data as large as it may get: each kind of load that the framework's reader
     handles slowly, at the bounds that state data is checked against, and far past them. Names
     carry the run's number, so that every run meets names the process has not pooled yet. */
@@ -272,21 +288,7 @@ std::vector<std::pair<std::string, juce::MemoryBlock>> largeStates (int run)
          });
 
     add ("an array of the most values",
-         [&] (juce::MemoryOutputStream& s)
-         {
-             const int count = UntrustedInput::maxStateValues - 1;
-             s.writeString ("Parameters");
-             s.writeCompressedInt (1);
-             s.writeString ("name");
-             s.writeCompressedInt (count + 8);
-             s.writeByte (7); // an array
-             s.writeCompressedInt (count);
-
-             for (int i = 0; i < count; ++i)
-                 s.writeCompressedInt (0);
-
-             s.writeCompressedInt (0);
-         });
+         [&] (juce::MemoryOutputStream& s) { writeArrayState (s, UntrustedInput::maxStateValues - 1); });
 
     add ("a name as long as the bytes allow",
          [&] (juce::MemoryOutputStream& s)
@@ -314,22 +316,8 @@ std::vector<std::pair<std::string, juce::MemoryBlock>> largeStates (int run)
              s.writeCompressedInt (0);
          });
 
-    add ("an array with a value in every byte allowed (refused)",
-         [&] (juce::MemoryOutputStream& s)
-         {
-             const int count = (int) UntrustedInput::maxStateBytes - 64;
-             s.writeString ("Parameters");
-             s.writeCompressedInt (1);
-             s.writeString ("name");
-             s.writeCompressedInt (count + 8);
-             s.writeByte (7); // an array
-             s.writeCompressedInt (count);
-
-             for (int i = 0; i < count; ++i)
-                 s.writeCompressedInt (0);
-
-             s.writeCompressedInt (0);
-         });
+    add ("an array with a value in every byte allowed (refused)", [&] (juce::MemoryOutputStream& s)
+         { writeArrayState (s, (int) UntrustedInput::maxStateBytes - 64); });
 
     add ("a name of 16 MiB (refused)",
          [&] (juce::MemoryOutputStream& s)
