@@ -406,15 +406,6 @@ bool flagOf (const juce::var& value)
     const auto text = value.toString().trim();
 
     // The framework reads the leading integer with wrap-around and tests it against zero.
-    juce::uint32 leadingInteger = 0;
-    auto p = text.getCharPointer();
-
-    if (*p == '-')
-        ++p;
-
-    for (; p.isDigit(); ++p)
-        leadingInteger = leadingInteger * 10 + (juce::uint32) (*p - '0');
-
-    return leadingInteger != 0 || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes");
+    return intValueOf (text) != 0 || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes");
 }
 } // namespace UntrustedInput

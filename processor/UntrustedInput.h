@@ -62,13 +62,17 @@ juce::String findPresetNameProblem (const juce::String& name);
 bool isSafeXmlText (const juce::String& text);
 
 /** True when juce::ValueTree::readFromStream can read these bytes with bounded time, memory
-    and stack, and they hold the whole tree they declare: at most maxStateBytes, every byte
-    the reader will read present (every name with its terminator, every count, every value
-    with the size it states, as many properties and children as the counts say), trees and
-    arrays nest at most maxTreeDepth deep, at most maxStateTrees trees, maxStateProperties
-    properties and maxStateValues values, no count is the one value whose negation overflows, no tree repeats
-   a property name, and every text value is whole UTF-8. Reads exactly the bytes the framework's reader would
-   read, in the same way; bytes after the tree are left alone, as the reader leaves them. */
+    and stack, and they hold the whole tree they declare:
+    - at most maxStateBytes;
+    - every byte the reader will read is present: every name with its terminator, every count,
+      every value with the size it states, as many properties and children as the counts say;
+    - trees and arrays nest at most maxTreeDepth deep;
+    - at most maxStateTrees trees, maxStateProperties properties and maxStateValues values;
+    - no count is the one value whose negation overflows;
+    - no tree repeats a property name;
+    - every text value is whole UTF-8.
+    Reads exactly the bytes the framework's reader would read, in the same way; bytes after the
+    tree are left alone, as the reader leaves them. */
 bool isSafeTreeData (const void* data, size_t numBytes);
 
 /** The text of a value as juce::var::toString gives it, except that a NaN double, which the
