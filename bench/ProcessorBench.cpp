@@ -63,26 +63,14 @@ double processBlockNanosecondsPerSample()
     return seconds * 1.0e9 / (blocksPerRun * 512);
 }
 
-/** One whole frame as the analysis thread runs it: drain, filtering, mean squares,
-    correlations and hand-over. */
-double frameMilliseconds (int numBands)
+/** About one frame's worth of audio at 44.1 kHz. */
+constexpr int samplesPerFrame = 735;
+
+/** The fastest of 60 frames through the given windows, each timed from the drain to the
+    hand-over, with queueSamples queueing its audio untimed before it. */
+double bestFrameMilliseconds (Processor& processor, SampleWindow& left, SampleWindow& right,
+                              const std::function<void()>& queueSamples)
 {
-    Processor processor;
-    processor.filterBank.numBands.store (numBands);
-    processor.isPlaying.store (true);
-    SampleWindow left, right;
-    juce::Random random (2);
-
-    auto queueSamples = [&]
-    {
-        // About one frame's worth of audio at 44.1 kHz.
-        for (int i = 0; i < 735; ++i)
-            processor.pushSample (random.nextFloat() - 0.5f, random.nextFloat() - 0.5f);
-    };
-
-    queueSamples();
-    processor.analyseFrame (left, right); // builds the bank
-
     double best = 1.0e9;
 
     for (int r = 0; r < 60; ++r)
@@ -97,6 +85,29 @@ double frameMilliseconds (int numBands)
     return best * 1.0e3;
 }
 
+/** One whole frame as the analysis thread runs it: drain, filtering, mean squares,
+    correlations and hand-over. */
+double frameMilliseconds (int numBands)
+{
+    Processor processor;
+    processor.filterBank.numBands.store (numBands);
+    processor.isPlaying.store (true);
+    SampleWindow left, right;
+    juce::Random random (2);
+
+    auto queueSamples = [&]
+    {
+        for (int i = 0; i < samplesPerFrame; ++i)
+            processor.pushSample (random.nextFloat() - 0.5f, random.nextFloat() - 0.5f);
+    };
+
+    // The first frame builds the bank.
+    queueSamples();
+    processor.analyseFrame (left, right);
+
+    return bestFrameMilliseconds (processor, left, right, queueSamples);
+}
+
 /** One whole frame after 10 s of silence that followed noise, as a stopped host leaves the
     analysis thread: the filter states have had all that time to decay towards zero. */
 double silentFrameMilliseconds (int numBands)
@@ -105,7 +116,6 @@ double silentFrameMilliseconds (int numBands)
     processor.filterBank.numBands.store (numBands);
     SampleWindow left, right;
     juce::Random random (5);
-    constexpr int samplesPerFrame = 735; // one frame's worth of audio at 44.1 kHz
 
     auto queueSamples = [&] (bool noise)
     {
@@ -128,17 +138,7 @@ double silentFrameMilliseconds (int numBands)
         processor.analyseFrame (left, right);
     }
 
-    double best = 1.0e9;
-
-    for (int r = 0; r < 60; ++r)
-    {
-        queueSamples (false);
-        const auto start = Clock::now();
-        processor.analyseFrame (left, right);
-        best = std::min (best, std::chrono::duration<double> (Clock::now() - start).count());
-    }
-
-    return best * 1.0e3;
+    return bestFrameMilliseconds (processor, left, right, [&] { queueSamples (false); });
 }
 
 /** The same number of band-pass steps as one frame's filtering, done by JUCE's own
