@@ -55,13 +55,26 @@ juce::Colour colourOf (const juce::var& value)
     would block, a device that never ends) or is larger than any preset. */
 std::optional<juce::String> readPresetText (const juce::File& file)
 {
+    const auto pathName = file.getFullPathName();
+    const auto* path = pathName.toRawUTF8();
+
+    // Opening some things has effects of its own (a device node may start or reset hardware, a
+    // pipe releases a writer waiting for a reader), so only a name that is a regular file by
+    // the time it is looked at gets opened.
+    struct stat found
+    {
+    };
+
+    if (::stat (path, &found) != 0 || ! S_ISREG (found.st_mode))
+        return {};
+
     // Opened without waiting and then examined, so that whatever the name points at by then
-    // (a pipe swapped in after a check would block the open) is what gets checked.
+    // (a pipe swapped in after the look would block the open) is refused unless it is the
+    // very file that was looked at.
     const std::unique_ptr<std::FILE, decltype (&std::fclose)> stream (
-        [&file]() -> std::FILE*
+        [path]() -> std::FILE*
         {
-            const auto descriptor =
-                ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            const auto descriptor = ::open (path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 
             if (descriptor < 0)
                 return nullptr;
@@ -74,11 +87,12 @@ std::optional<juce::String> readPresetText (const juce::File& file)
         }(),
         &std::fclose);
 
-    struct stat status
+    struct stat opened
     {
     };
 
-    if (stream == nullptr || ::fstat (::fileno (stream.get()), &status) != 0 || ! S_ISREG (status.st_mode))
+    if (stream == nullptr || ::fstat (::fileno (stream.get()), &opened) != 0 || ! S_ISREG (opened.st_mode) ||
+        opened.st_dev != found.st_dev || opened.st_ino != found.st_ino)
         return {};
 
     juce::MemoryBlock data ((size_t) UntrustedInput::maxPresetFileBytes + 1);
@@ -99,7 +113,8 @@ std::optional<juce::String> readPresetText (const juce::File& file)
 
 /** Writes the document as juce::XmlElement::writeTo would, but to a hidden file beside the
     target that is then moved into place: a write that fails (a read-only or full folder)
-    leaves no file of its own behind and the target as it was, and says why. */
+    leaves no file of its own behind and the target as it was, and says why. A missing folder
+    (and any missing folder above it) is made first. */
 juce::Result writeDocument (const juce::XmlElement& xml, const juce::File& target)
 {
     const auto failure = [&target] (const juce::String& why)
@@ -110,6 +125,10 @@ juce::Result writeDocument (const juce::XmlElement& xml, const juce::File& targe
 
     if (target.isDirectory())
         return failure ("a folder of that name is in the way.");
+
+    // The folder is made when the plug-in starts, but the user may have removed it since.
+    if (const auto folder = target.getParentDirectory().createDirectory(); folder.failed())
+        return failure ("its folder could not be made (" + folder.getErrorMessage() + ").");
 
     juce::MemoryOutputStream document;
     xml.writeTo (document, {});

@@ -42,16 +42,18 @@ public:
 
     /** Loads the preset that a preset message ("id:name") names, holding `lock` throughout:
         a factory preset for ids below firstUserItemId, else the user file "name.preset" in
-        the preset folder. A name that would leave the folder, a missing or unreadable file
-        or an unknown factory name changes nothing. Message thread. */
+        the preset folder. A name that would leave the folder, a missing or unreadable file,
+        anything but a regular file (which is never opened) or an unknown factory name changes
+        nothing. Message thread. */
     void loadPreset (const juce::String& message);
 
     /** Writes the current settings as a preset file named after the file (without its
         extension); the result is ok when the file was written, else it holds the reason in
         words for the user. A file that is not directly inside the preset folder, or whose name
-        fails UntrustedInput::findPresetNameProblem, is refused. The document is written beside
-        the file first and then moved into place, so a failed write leaves no file behind and
-        an existing file as it was. presetName is left as it was. Message thread. */
+        fails UntrustedInput::findPresetNameProblem, is refused. A preset folder removed since
+        start-up is made again. The document is written beside the file first and then moved
+        into place, so a failed write leaves no file behind and an existing file as it was.
+        presetName is left as it was. Message thread. */
     juce::Result savePreset (const juce::File& file) const;
 
     /** The name of the current preset. Any thread but the audio thread. */

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -267,6 +268,55 @@ TEST_F (PresetFolderTest, APipeInPlaceOfAFileIsNotWaitedFor)
     EXPECT_EQ (snapshot(), before);
 }
 
+TEST_F (PresetFolderTest, OnlyARegularFileIsEverOpened)
+{
+    // Opening a pipe or a device can have effects of its own; the system reports every open
+    // of a file in the watched folder, so a load that merely opens one shows here.
+    const auto watch = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE (watch, 0);
+    ASSERT_GE (::inotify_add_watch (watch, presetFolder.getFullPathName().toRawUTF8(), IN_OPEN), 0);
+
+    const auto openedNames = [watch]
+    {
+        juce::StringArray names;
+        alignas (inotify_event) char buffer[4096];
+
+        for (ssize_t size; (size = ::read (watch, buffer, sizeof (buffer))) > 0;)
+        {
+            for (auto* p = buffer; p < buffer + size;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (p);
+                names.add (event->len > 0 ? juce::String (event->name) : juce::String());
+                p += sizeof (inotify_event) + event->len;
+            }
+        }
+
+        return names.joinIntoString (", ");
+    };
+
+    ASSERT_EQ (mkfifo (presetFolder.getChildFile ("Pipe.preset").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (presetFolder.getChildFile ("Dir.preset").createDirectory());
+    ASSERT_TRUE (presetFolder.getChildFile ("Pipe.preset")
+                     .createSymbolicLink (presetFolder.getChildFile ("Link.preset"), false));
+    writeFile (presetFolder.getChildFile ("Real.preset"), presetText ("Real", 17));
+    openedNames();
+
+    for (const auto* name : { "Pipe", "Dir", "Link" })
+    {
+        const auto before = snapshot();
+        manager->loadPreset (juce::String ("100:") + name);
+        EXPECT_EQ (snapshot(), before) << name;
+        EXPECT_EQ (openedNames(), "") << name;
+    }
+
+    // The watch does see the opening of a preset that is read.
+    manager->loadPreset ("100:Real");
+    EXPECT_EQ (manager->getPresetName(), "Real");
+    EXPECT_EQ (openedNames(), "Real.preset");
+
+    ::close (watch);
+}
+
 TEST_F (PresetFolderTest, APipeSwappedInAfterTheFileWasFoundIsNotWaitedFor)
 {
     // Another thread swaps a pipe and a preset file under the one name, so that some loads find
@@ -374,12 +424,50 @@ TEST_F (PresetFolderTest, SaveRefusesFilesOutsideTheFolderAndNamesTheDialogRefus
     EXPECT_EQ (manager->getPresetName(), "Take 2 with spaces");
 }
 
-TEST_F (PresetFolderTest, SaveReportsAFileThatCannotBeWritten)
+TEST_F (PresetFolderTest, SaveMakesAMissingFolderOrSaysWhyItCannot)
 {
-    presetFolder.deleteRecursively();
-    const auto result = manager->savePreset (presetFolder.getChildFile ("Nowhere.preset"));
-    EXPECT_TRUE (result.failed());
-    EXPECT_TRUE (result.getErrorMessage().contains ("Nowhere.preset")) << result.getErrorMessage();
+    // The folder is made at start-up; these are what the user may have done to it since.
+    struct Case
+    {
+        const char* what;
+        juce::File removed;
+        bool fileInItsPlace;
+    };
+
+    const auto parent = presetFolder.getParentDirectory();
+
+    for (const auto& c : { Case { "the preset folder removed", presetFolder, false },
+                           Case { "its parent removed too", parent, false },
+                           Case { "a file where the preset folder belongs", presetFolder, true },
+                           Case { "a file where its parent belongs", parent, true } })
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (presetFolder.createDirectory());
+        ASSERT_TRUE (c.removed.deleteRecursively());
+
+        if (c.fileInItsPlace)
+        {
+            ASSERT_TRUE (c.removed.replaceWithText ("in the way"));
+        }
+
+        const auto file = presetFolder.getChildFile ("Again.preset");
+        const auto result = manager->savePreset (file);
+
+        if (c.fileInItsPlace)
+        {
+            EXPECT_TRUE (result.failed());
+            EXPECT_TRUE (result.getErrorMessage().contains ("Again.preset")) << result.getErrorMessage();
+            EXPECT_TRUE (result.getErrorMessage().contains ("File exists")) << result.getErrorMessage();
+            EXPECT_EQ (c.removed.loadFileAsString(), "in the way");
+            EXPECT_TRUE (c.removed.deleteFile());
+        }
+        else
+        {
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+            manager->loadPreset ("100:Again");
+            EXPECT_EQ (manager->getPresetName(), "Again");
+        }
+    }
 }
 
 TEST_F (PresetFolderTest, ASaveThatFailsSaysWhyAndLeavesNoFileAndTheOldFileAsItWas)

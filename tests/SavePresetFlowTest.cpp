@@ -188,6 +188,31 @@ TEST_F (SavePresetFlowTest, AFailedWriteIsShownWithItsReasonAndLeavesNoFile)
     EXPECT_EQ (comboBox().getText(), "Hello World");
 }
 
+TEST_F (SavePresetFlowTest, APresetFolderRemovedWhileRunningIsMadeAgainOrTheReasonShown)
+{
+    save ({ DialogDriver::fillAndPress ("First", "Save") });
+    ASSERT_TRUE (presetFolder.deleteRecursively());
+
+    save ({ DialogDriver::fillAndPress ("Second", "Save") });
+
+    EXPECT_EQ (driver->titles, juce::StringArray ("Save Preset"));
+    EXPECT_TRUE (presetFolder.getChildFile ("Second.preset").existsAsFile());
+    EXPECT_EQ (comboBox().getText(), "Second");
+
+    // A file where the folder belongs cannot be moved aside for the user.
+    ASSERT_TRUE (presetFolder.deleteRecursively());
+    ASSERT_TRUE (presetFolder.replaceWithText ("in the way"));
+
+    save ({ DialogDriver::fillAndPress ("Third", "Save"), DialogDriver::press ("OK"),
+            DialogDriver::press ("Cancel") });
+
+    EXPECT_EQ (driver->titles, juce::StringArray ({ "Save Preset", "Preset Not Saved", "Save Preset" }));
+    EXPECT_TRUE (driver->texts[1].contains ("File exists")) << driver->texts[1];
+    EXPECT_EQ (driver->offeredNames[2], "Third");
+    EXPECT_EQ (presetFolder.loadFileAsString(), "in the way");
+    EXPECT_TRUE (presetFolder.deleteFile());
+}
+
 TEST_F (SavePresetFlowTest, AnEditorClosedDuringTheFlowEndsItQuietly)
 {
     struct Case
