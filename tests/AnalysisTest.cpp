@@ -67,10 +67,36 @@ Signal noise (bool opposite)
     };
 }
 
-/** The analysis written out plainly, one band at a time, exactly as the formulas read. */
+/** Keeps subnormal numbers in the arithmetic (no flush to zero, whatever mode the caller
+    runs in) and restores the caller's mode. */
+struct ScopedSubnormalsKept
+{
+    ScopedSubnormalsKept() noexcept
+    {
+        juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+    }
+
+    ~ScopedSubnormalsKept()
+    {
+        juce::FloatVectorOperations::disableDenormalisedNumberSupport (callerFlushes);
+    }
+
+    const bool callerFlushes = juce::FloatVectorOperations::areDenormalsDisabled();
+};
+
+/** The analysis written out plainly, one band at a time, exactly as the formulas read. It
+    notes whether any value it computes is subnormal: where none is, flushing such values to
+    zero cannot have changed a result. */
 struct PlainAnalysis
 {
     std::vector<FilterState> filters;
+    bool sawSubnormal = false;
+
+    template <typename T> T noted (T value)
+    {
+        sawSubnormal = sawSubnormal || std::fpclassify (value) == FP_SUBNORMAL;
+        return value;
+    }
 
     explicit PlainAnalysis (const std::vector<FilterState>& initial)
         : filters (initial)
@@ -100,54 +126,54 @@ struct PlainAnalysis
 
             for (size_t j = 0; j < wl.size(); ++j)
             {
-                double x = wl[j];
-                double v = ((x - f.s1L * (k + g) - f.s2L) / D) * g;
-                double bp = f.s1L + v;
-                f.s2L = (f.s2L + g * bp) + g * bp;
-                f.s1L = bp + v;
-                lb.push_back ((float) (k * bp));
+                double x = noted (wl[j]);
+                double v = noted (((x - f.s1L * (k + g) - f.s2L) / D) * g);
+                double bp = noted (f.s1L + v);
+                f.s2L = noted ((f.s2L + g * bp) + g * bp);
+                f.s1L = noted (bp + v);
+                lb.push_back (noted ((float) (k * bp)));
 
-                x = wr[j];
-                v = ((x - f.s1R * (k + g) - f.s2R) / D) * g;
-                bp = f.s1R + v;
-                f.s2R = (f.s2R + g * bp) + g * bp;
-                f.s1R = bp + v;
-                rb.push_back ((float) (k * bp));
+                x = noted (wr[j]);
+                v = noted (((x - f.s1R * (k + g) - f.s2R) / D) * g);
+                bp = noted (f.s1R + v);
+                f.s2R = noted ((f.s2R + g * bp) + g * bp);
+                f.s1R = noted (bp + v);
+                rb.push_back (noted ((float) (k * bp)));
             }
 
-            auto meanSquare = [] (const std::vector<float>& v)
+            auto meanSquare = [this] (const std::vector<float>& v)
             {
                 float s = 0.0f;
                 for (auto e : v)
-                    s += e * e;
-                return s / (float) v.size();
+                    s = noted (s + noted (e * e));
+                return noted (s / (float) v.size());
             };
 
-            auto sigma = [] (const std::vector<float>& v)
+            auto sigma = [this] (const std::vector<float>& v)
             {
                 float s1 = 0, c1 = 0, s2 = 0, c2 = 0;
                 for (auto e : v)
                 {
-                    float y = e - c1, t = s1 + y;
-                    c1 = (t - s1) - y;
+                    float y = noted (e - c1), t = noted (s1 + y);
+                    c1 = noted ((t - s1) - y);
                     s1 = t;
-                    y = e * e - c2;
-                    t = s2 + y;
-                    c2 = (t - s2) - y;
+                    y = noted (noted (e * e) - c2);
+                    t = noted (s2 + y);
+                    c2 = noted ((t - s2) - y);
                     s2 = t;
                 }
                 const float n = (float) v.size();
-                return std::sqrt ((s2 - s1 * s1 / n) / n);
+                return noted (std::sqrt (noted ((s2 - noted (s1 * s1 / n)) / n)));
             };
 
             float p = 0.0f;
             for (size_t j = 0; j < lb.size(); ++j)
-                p += lb[j] * rb[j];
+                p = noted (p + noted (lb[j] * rb[j]));
 
-            const double mean = (double) p / (double) (float) lb.size();
+            const double mean = noted ((double) p / (double) (float) lb.size());
             const float w = b < 11 ? 0.7f : 1.0f;
-            const double d = (double) sigma (lb) * (double) sigma (rb) * (double) w;
-            const float value = (float) (d == 0.0 ? mean : mean / d);
+            const double d = noted ((double) sigma (lb) * (double) sigma (rb) * (double) w);
+            const float value = noted ((float) (d == 0.0 ? mean : mean / d));
             points.push_back ({ meanSquare (lb), meanSquare (rb), playing ? value : 1.0f });
         }
 
@@ -197,13 +223,16 @@ TEST (AnalysisValues, FramesMatchThePlainComputationBitForBit)
         for (int frameIndex = 0; frameIndex < 3; ++frameIndex)
         {
             const auto fast = fixture.frame (signal, 1500);
-            // The analysis computes with subnormal numbers flushed to zero; so does the
-            // reference.
+            // The analysis flushes subnormal numbers to zero and the reference does not: on
+            // a signal where no subnormal value arises, equal frames show that the flush
+            // leaves ordinary results as they are.
             const auto expected = [&]
             {
-                const juce::ScopedNoDenormals noDenormals;
+                const ScopedSubnormalsKept subnormalsKept;
+                EXPECT_FALSE (juce::FloatVectorOperations::areDenormalsDisabled());
                 return plain.frame (fixture.left, fixture.right, true);
             }();
+            ASSERT_FALSE (plain.sawSubnormal);
             ASSERT_EQ (fast.size(), expected.size());
 
             for (size_t b = 0; b < fast.size(); ++b)
