@@ -2,6 +2,33 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
+#include <limits>
+
+namespace AnalysisGuard
+{
+float sampleOrSilence (float sample) noexcept
+{
+    return std::isfinite (sample) ? sample : 0.0f;
+}
+
+float finiteMeanSquare (float meanSquare) noexcept
+{
+    if (std::isfinite (meanSquare))
+        return meanSquare;
+
+    return meanSquare > 0.0f ? std::numeric_limits<float>::max() : 0.0f;
+}
+
+float finiteCorrelation (float correlation) noexcept
+{
+    if (std::isnan (correlation))
+        return 0.0f;
+
+    return std::isinf (correlation) ? std::copysign (1.0f, correlation) : correlation;
+}
+} // namespace AnalysisGuard
+
 Processor::Processor()
     : juce::Thread ("Processor")
     , linearLeft (SampleWindow::length)
@@ -101,8 +128,8 @@ void Processor::drainInto (SampleWindow& windowLeft, SampleWindow& windowRight)
 
         const auto [left, right] = sampleRing[(std::size_t) (size1 > 0 ? start1 : start2)];
         sampleFifo.finishedRead (size1 + size2);
-        windowLeft.pushFront (left);
-        windowRight.pushFront (right);
+        windowLeft.pushFront (AnalysisGuard::sampleOrSilence (left));
+        windowRight.pushFront (AnalysisGuard::sampleOrSilence (right));
 
         if (threadShouldExit())
             return;
@@ -119,10 +146,14 @@ void Processor::handOver (const std::vector<std::pair<float, float>>& meanSquare
 
     pointsBack.clear();
 
+    // Even finite samples can overflow the float sums (one near the largest float squares to
+    // infinity) and give an infinite level or a correlation that is NaN; the view would keep
+    // a NaN in its smoothed points for good.
     for (std::size_t i = 0; i < meanSquares.size(); ++i)
     {
-        const float weight = isPlaying.load() ? correlations[i] : 1.0f;
-        pointsBack.push_back ({ meanSquares[i].first, meanSquares[i].second, weight });
+        const float weight = isPlaying.load() ? AnalysisGuard::finiteCorrelation (correlations[i]) : 1.0f;
+        pointsBack.push_back ({ AnalysisGuard::finiteMeanSquare (meanSquares[i].first),
+                                AnalysisGuard::finiteMeanSquare (meanSquares[i].second), weight });
     }
 
     pointsReady.store (true);

@@ -19,6 +19,25 @@ struct AnalysisPoint
     float weight = 0.0f; // the band's left/right correlation while the host plays, else 1
 };
 
+/** What the analysis makes of values that are no ordinary numbers. Pure; any thread. */
+namespace AnalysisGuard
+{
+/** The sample the analysis takes for one queued sample: the sample itself, or silence when
+    it is NaN or infinite. The filter states carry over from frame to frame, so a single
+    such sample would otherwise leave every band NaN for good. */
+float sampleOrSilence (float sample) noexcept;
+
+/** A band's mean square as handed over: an overflow to infinity becomes the largest finite
+    float, and any other value that is no finite number becomes 0; every finite value is kept
+    as it is. */
+float finiteMeanSquare (float meanSquare) noexcept;
+
+/** A band's correlation as handed over: NaN (no agreement can be measured) becomes 0, as for
+    a silent band; infinity becomes full agreement of its sign, 1 or -1. Every finite
+    value is kept as it is, beyond 1 in size too. */
+float finiteCorrelation (float correlation) noexcept;
+} // namespace AnalysisGuard
+
 /** The analysis object: its thread turns the queued stereo signal into frames of per-band
     levels and correlations, and it holds everything the audio, analysis, render and
     message threads share.
@@ -47,8 +66,10 @@ struct Processor : public juce::Thread
     void pushSamples (const float* left, const float* right, int numSamples) noexcept;
 
     /** One analysis frame: drains the queue into the windows, filters them, measures every
-        band and hands the frame over when the renderer has taken the previous one. Computes
-        with subnormal numbers flushed to zero, and restores the caller's floating-point mode.
+        band and hands the frame over when the renderer has taken the previous one. A sample
+        that is NaN or infinite enters the windows as silence, and every value handed over is
+        finite. Computes with subnormal numbers flushed to zero, and restores the caller's
+        floating-point mode.
         Analysis thread (tests and benchmarks call it directly on a stopped object). */
     void analyseFrame (SampleWindow& windowLeft, SampleWindow& windowRight);
 

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -63,10 +67,36 @@ Signal noise (bool opposite)
     };
 }
 
-/** The analysis written out plainly, one band at a time, exactly as the formulas read. */
+/** Keeps subnormal numbers in the arithmetic (no flush to zero, whatever mode the caller
+    runs in) and restores the caller's mode. */
+struct ScopedSubnormalsKept
+{
+    ScopedSubnormalsKept() noexcept
+    {
+        juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+    }
+
+    ~ScopedSubnormalsKept()
+    {
+        juce::FloatVectorOperations::disableDenormalisedNumberSupport (callerFlushes);
+    }
+
+    const bool callerFlushes = juce::FloatVectorOperations::areDenormalsDisabled();
+};
+
+/** The analysis written out plainly, one band at a time, exactly as the formulas read. It
+    notes whether any value it computes is subnormal: where none is, flushing such values to
+    zero cannot have changed a result. */
 struct PlainAnalysis
 {
     std::vector<FilterState> filters;
+    bool sawSubnormal = false;
+
+    template <typename T> T noted (T value)
+    {
+        sawSubnormal = sawSubnormal || std::fpclassify (value) == FP_SUBNORMAL;
+        return value;
+    }
 
     explicit PlainAnalysis (const std::vector<FilterState>& initial)
         : filters (initial)
@@ -96,54 +126,54 @@ struct PlainAnalysis
 
             for (size_t j = 0; j < wl.size(); ++j)
             {
-                double x = wl[j];
-                double v = ((x - f.s1L * (k + g) - f.s2L) / D) * g;
-                double bp = f.s1L + v;
-                f.s2L = (f.s2L + g * bp) + g * bp;
-                f.s1L = bp + v;
-                lb.push_back ((float) (k * bp));
+                double x = noted (wl[j]);
+                double v = noted (((x - f.s1L * (k + g) - f.s2L) / D) * g);
+                double bp = noted (f.s1L + v);
+                f.s2L = noted ((f.s2L + g * bp) + g * bp);
+                f.s1L = noted (bp + v);
+                lb.push_back (noted ((float) (k * bp)));
 
-                x = wr[j];
-                v = ((x - f.s1R * (k + g) - f.s2R) / D) * g;
-                bp = f.s1R + v;
-                f.s2R = (f.s2R + g * bp) + g * bp;
-                f.s1R = bp + v;
-                rb.push_back ((float) (k * bp));
+                x = noted (wr[j]);
+                v = noted (((x - f.s1R * (k + g) - f.s2R) / D) * g);
+                bp = noted (f.s1R + v);
+                f.s2R = noted ((f.s2R + g * bp) + g * bp);
+                f.s1R = noted (bp + v);
+                rb.push_back (noted ((float) (k * bp)));
             }
 
-            auto meanSquare = [] (const std::vector<float>& v)
+            auto meanSquare = [this] (const std::vector<float>& v)
             {
                 float s = 0.0f;
                 for (auto e : v)
-                    s += e * e;
-                return s / (float) v.size();
+                    s = noted (s + noted (e * e));
+                return noted (s / (float) v.size());
             };
 
-            auto sigma = [] (const std::vector<float>& v)
+            auto sigma = [this] (const std::vector<float>& v)
             {
                 float s1 = 0, c1 = 0, s2 = 0, c2 = 0;
                 for (auto e : v)
                 {
-                    float y = e - c1, t = s1 + y;
-                    c1 = (t - s1) - y;
+                    float y = noted (e - c1), t = noted (s1 + y);
+                    c1 = noted ((t - s1) - y);
                     s1 = t;
-                    y = e * e - c2;
-                    t = s2 + y;
-                    c2 = (t - s2) - y;
+                    y = noted (noted (e * e) - c2);
+                    t = noted (s2 + y);
+                    c2 = noted ((t - s2) - y);
                     s2 = t;
                 }
                 const float n = (float) v.size();
-                return std::sqrt ((s2 - s1 * s1 / n) / n);
+                return noted (std::sqrt (noted ((s2 - noted (s1 * s1 / n)) / n)));
             };
 
             float p = 0.0f;
             for (size_t j = 0; j < lb.size(); ++j)
-                p += lb[j] * rb[j];
+                p = noted (p + noted (lb[j] * rb[j]));
 
-            const double mean = (double) p / (double) (float) lb.size();
+            const double mean = noted ((double) p / (double) (float) lb.size());
             const float w = b < 11 ? 0.7f : 1.0f;
-            const double d = (double) sigma (lb) * (double) sigma (rb) * (double) w;
-            const float value = (float) (d == 0.0 ? mean : mean / d);
+            const double d = noted ((double) sigma (lb) * (double) sigma (rb) * (double) w);
+            const float value = noted ((float) (d == 0.0 ? mean : mean / d));
             points.push_back ({ meanSquare (lb), meanSquare (rb), playing ? value : 1.0f });
         }
 
@@ -193,13 +223,16 @@ TEST (AnalysisValues, FramesMatchThePlainComputationBitForBit)
         for (int frameIndex = 0; frameIndex < 3; ++frameIndex)
         {
             const auto fast = fixture.frame (signal, 1500);
-            // The analysis computes with subnormal numbers flushed to zero; so does the
-            // reference.
+            // The analysis flushes subnormal numbers to zero and the reference does not: on
+            // a signal where no subnormal value arises, equal frames show that the flush
+            // leaves ordinary results as they are.
             const auto expected = [&]
             {
-                const juce::ScopedNoDenormals noDenormals;
+                const ScopedSubnormalsKept subnormalsKept;
+                EXPECT_FALSE (juce::FloatVectorOperations::areDenormalsDisabled());
                 return plain.frame (fixture.left, fixture.right, true);
             }();
+            ASSERT_FALSE (plain.sawSubnormal);
             ASSERT_EQ (fast.size(), expected.size());
 
             for (size_t b = 0; b < fast.size(); ++b)
@@ -385,6 +418,254 @@ TEST (AnalysisValues, WeightsAreOneWhileTheHostIsStopped)
     {
         EXPECT_EQ (point.weight, 1.0f);
         EXPECT_GT (point.meanSquareLeft, 0.0f);
+    }
+}
+
+namespace
+{
+const float notANumber = std::numeric_limits<float>::quiet_NaN();
+const float infinity = std::numeric_limits<float>::infinity();
+const float largestFloat = std::numeric_limits<float>::max();
+
+using Samples = std::vector<std::pair<float, float>>;
+
+/** Partly correlated noise at ordinary levels, the same for every run. */
+Samples partlyCorrelatedNoise (int length)
+{
+    Samples samples;
+    juce::Random random (7);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const float shared = random.nextFloat() - 0.5f;
+        const float ownLeft = random.nextFloat() - 0.5f;
+        const float ownRight = random.nextFloat() - 0.5f;
+        samples.push_back ({ 0.4f * shared + 0.2f * ownLeft, 0.4f * shared + 0.2f * ownRight });
+    }
+
+    return samples;
+}
+
+Signal played (std::shared_ptr<const Samples> samples)
+{
+    return [samples] (int i)
+    {
+        return samples->at ((size_t) i);
+    };
+}
+
+/** Values written over a stretch of a signal, in turn, into the left or both channels. */
+struct Burst
+{
+    std::vector<float> values;
+    int length;
+    bool bothChannels;
+
+    static constexpr int start = 2 * (int) SampleWindow::length; // the bank has long settled
+
+    int end() const
+    {
+        return start + length;
+    }
+
+    std::shared_ptr<const Samples> over (const Samples& clean, bool asSilence) const
+    {
+        auto samples = std::make_shared<Samples> (clean);
+
+        for (int j = 0; j < length; ++j)
+        {
+            const float v = asSilence ? 0.0f : values[(size_t) j % values.size()];
+            auto& pair = (*samples)[(size_t) (start + j)];
+            pair.first = v;
+
+            if (bothChannels)
+                pair.second = v;
+        }
+
+        return samples;
+    }
+};
+
+constexpr int samplesPerFrame = 735; // a 60 Hz frame rate at 44.1 kHz
+
+bool allFinite (const std::vector<AnalysisPoint>& points)
+{
+    return std::all_of (points.begin(), points.end(),
+                        [] (const AnalysisPoint& p)
+                        {
+                            return std::isfinite (p.meanSquareLeft) && std::isfinite (p.meanSquareRight) &&
+                                   std::isfinite (p.weight);
+                        });
+}
+
+/** Whether the frame analysed after `samplesFed` samples has a window free of the burst. */
+bool burstHasLeftTheWindow (const Burst& burst, int samplesFed)
+{
+    return samplesFed - burst.end() >= (int) SampleWindow::length;
+}
+
+void expectSignalWhereTheCleanRunHasIt (const std::vector<AnalysisPoint>& got,
+                                        const std::vector<AnalysisPoint>& clean)
+{
+    ASSERT_EQ (got.size(), clean.size());
+
+    for (size_t b = 0; b < got.size(); ++b)
+    {
+        SCOPED_TRACE ("band " + std::to_string (b));
+        ASSERT_GT (clean[b].meanSquareLeft, 0.0f);
+        ASSERT_GT (clean[b].meanSquareRight, 0.0f);
+        EXPECT_GT (got[b].meanSquareLeft, 0.0f);
+        EXPECT_GT (got[b].meanSquareRight, 0.0f);
+    }
+}
+} // namespace
+
+TEST (AnalysisFaultyInput, ValuesThatAreNoOrdinaryNumbersAreMappedOnlyWhereNeeded)
+{
+    struct Case
+    {
+        float in;
+        float sample;
+        float meanSquare;
+        float correlation;
+    };
+
+    const float smallest = std::numeric_limits<float>::denorm_min();
+    const Case cases[] = {
+        // Every finite value passes unchanged, the lowest bands' correlations beyond 1 too.
+        { 0.0f, 0.0f, 0.0f, 0.0f },
+        { -0.0f, -0.0f, -0.0f, -0.0f },
+        { smallest, smallest, smallest, smallest },
+        { 0.25f, 0.25f, 0.25f, 0.25f },
+        { 1.0f / 0.7f, 1.0f / 0.7f, 1.0f / 0.7f, 1.0f / 0.7f },
+        { -1.0f / 0.7f, -1.0f / 0.7f, -1.0f / 0.7f, -1.0f / 0.7f },
+        { largestFloat, largestFloat, largestFloat, largestFloat },
+        { -largestFloat, -largestFloat, -largestFloat, -largestFloat },
+        // A sample that is no finite number is silence; a level that overflowed is the
+        // loudest one (a mean square is never negative); an infinite correlation keeps its
+        // sign at full agreement.
+        { infinity, 0.0f, largestFloat, 1.0f },
+        { -infinity, 0.0f, 0.0f, -1.0f },
+        { notANumber, 0.0f, 0.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.in);
+        EXPECT_TRUE (sameBits (AnalysisGuard::sampleOrSilence (c.in), c.sample));
+        EXPECT_TRUE (sameBits (AnalysisGuard::finiteMeanSquare (c.in), c.meanSquare));
+        EXPECT_TRUE (sameBits (AnalysisGuard::finiteCorrelation (c.in), c.correlation));
+    }
+}
+
+TEST (AnalysisFaultyInput, NonFiniteSamplesCountAsSilenceAndLeaveNoTrace)
+{
+    // One NaN or infinity reaching the filters used to leave every band NaN for good.
+    const Burst bursts[] = {
+        { { notANumber }, 1, true },
+        { { infinity }, 1, true },
+        { { -infinity }, 1, false },
+        { { notANumber }, 512, true },
+        { { infinity }, 512, false },
+        { { -infinity }, 512, true },
+        { { notANumber, infinity, -infinity }, 512, true }, // a faulty plug-in's block
+    };
+
+    const int length = Burst::start + 512 + (int) SampleWindow::length + samplesPerFrame;
+    const auto clean = std::make_shared<const Samples> (partlyCorrelatedNoise (length));
+    AnalysisFixture cleanRun (18);
+    std::vector<std::vector<AnalysisPoint>> cleanFrames;
+
+    for (int fed = samplesPerFrame; fed <= length; fed += samplesPerFrame)
+        cleanFrames.push_back (cleanRun.frame (played (clean), samplesPerFrame));
+
+    for (const auto& burst : bursts)
+    {
+        SCOPED_TRACE (juce::String (burst.length) + " samples of " + juce::String (burst.values.front()) +
+                      (burst.values.size() > 1 ? " and others" : "") +
+                      (burst.bothChannels ? ", both channels" : ", left"));
+        const auto faulty = played (burst.over (*clean, false));
+        const auto silenced = played (burst.over (*clean, true));
+        AnalysisFixture faultyRun (18), silencedRun (18);
+
+        // Every frame, from the burst's arrival to long after, is that of a bank that was fed
+        // silence in the burst's place.
+        for (size_t f = 0; f < cleanFrames.size(); ++f)
+        {
+            SCOPED_TRACE ("frame " + std::to_string (f));
+            const auto got = faultyRun.frame (faulty, samplesPerFrame);
+            const auto expected = silencedRun.frame (silenced, samplesPerFrame);
+            ASSERT_TRUE (allFinite (got));
+            ASSERT_EQ (got.size(), expected.size());
+
+            for (size_t b = 0; b < got.size(); ++b)
+            {
+                EXPECT_TRUE (sameBits (got[b].meanSquareLeft, expected[b].meanSquareLeft)) << "band " << b;
+                EXPECT_TRUE (sameBits (got[b].meanSquareRight, expected[b].meanSquareRight)) << "band " << b;
+                EXPECT_TRUE (sameBits (got[b].weight, expected[b].weight)) << "band " << b;
+            }
+
+            if (burstHasLeftTheWindow (burst, faultyRun.sampleIndex))
+            {
+                expectSignalWhereTheCleanRunHasIt (got, cleanFrames[f]);
+                break;
+            }
+        }
+    }
+}
+
+TEST (AnalysisFaultyInput, TheLargestFiniteSampleGivesFiniteFramesUntilItsRingingDiesAway)
+{
+    // Such a sample is a finite signal and is filtered as one; the filters run in double, but
+    // its levels overflow the float sums.
+    const Burst bursts[] = {
+        { { largestFloat }, 1, true },
+        { { -largestFloat }, 1, false },
+        { { largestFloat }, 512, true },
+        { { largestFloat, -largestFloat }, 512, true },
+    };
+
+    // The filters carry its ring from frame to frame; the slowest of 18 bands loses more than
+    // a hundred decibels of it per frame.
+    constexpr int framesToDieAway = 30;
+    const int length = Burst::start + 512 + (framesToDieAway + 2) * samplesPerFrame;
+    const auto clean = std::make_shared<const Samples> (partlyCorrelatedNoise (length));
+
+    for (const auto& burst : bursts)
+    {
+        SCOPED_TRACE (juce::String (burst.length) + " samples of " + juce::String (burst.values.front()) +
+                      (burst.bothChannels ? ", both channels" : ", left"));
+        const auto faulty = played (burst.over (*clean, false));
+        AnalysisFixture cleanRun (18), faultyRun (18);
+        bool checkedSignal = false;
+
+        while (faultyRun.sampleIndex - burst.end() < framesToDieAway * samplesPerFrame)
+        {
+            SCOPED_TRACE ("after sample " + std::to_string (faultyRun.sampleIndex));
+            const auto expected = cleanRun.frame (played (clean), samplesPerFrame);
+            const auto got = faultyRun.frame (faulty, samplesPerFrame);
+            ASSERT_TRUE (allFinite (got));
+
+            if (! checkedSignal && burstHasLeftTheWindow (burst, faultyRun.sampleIndex))
+            {
+                expectSignalWhereTheCleanRunHasIt (got, expected);
+                checkedSignal = true;
+            }
+        }
+
+        const auto expected = cleanRun.frame (played (clean), samplesPerFrame);
+        const auto got = faultyRun.frame (faulty, samplesPerFrame);
+        ASSERT_EQ (got.size(), expected.size());
+
+        for (size_t b = 0; b < got.size(); ++b)
+        {
+            SCOPED_TRACE ("band " + std::to_string (b));
+            EXPECT_NEAR (got[b].meanSquareLeft, expected[b].meanSquareLeft,
+                         0.01f * expected[b].meanSquareLeft);
+            EXPECT_NEAR (got[b].meanSquareRight, expected[b].meanSquareRight,
+                         0.01f * expected[b].meanSquareRight);
+            EXPECT_NEAR (got[b].weight, expected[b].weight, 0.01f);
+        }
     }
 }
 
