@@ -62,6 +62,11 @@ void OrvalisProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         processor.isPlaying.store (true);
     }
 
+    // Channels past the inputs are outputs only, and hold whatever the host's memory held:
+    // they leave silent, while the input channels pass through untouched.
+    for (auto channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
     // The accepted layouts always bring two input channels; anything else is not read.
     if (buffer.getNumChannels() < 2)
         return;

@@ -22,8 +22,8 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
 
-    /** Audio thread: records the transport state and queues the block's samples. The audio
-        is left as it came. */
+    /** Audio thread: records the transport state and queues the block's samples. The input
+        channels are left as they came; output channels beyond them are cleared. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 

@@ -86,6 +86,59 @@ TEST (OrvalisProcessorAudio, PassesAudioThroughBitExactlyAndQueuesEverySample)
     EXPECT_EQ (p.processor.filterBank.sampleRate.load(), 48000.0);
 }
 
+TEST (OrvalisProcessorAudio, OutputsBeyondTheInputsLeaveSilentAndTheInputsPassBitExactly)
+{
+    using Set = juce::AudioChannelSet;
+
+    struct Case
+    {
+        const char* name;
+        Set output;
+    };
+
+    const Case cases[] = {
+        { "stereo out", Set::stereo() },     { "mono out", Set::mono() },
+        { "LCR out", Set::createLCR() },     { "5.1 out", Set::create5point1() },
+        { "7.1 out", Set::create7point1() }, { "no output", Set::disabled() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        OrvalisProcessor p;
+        ASSERT_TRUE (p.setBusesLayout ({ { Set::stereo() }, { c.output } }));
+        p.prepareToPlay (48000.0, 256);
+
+        // A host hands its own memory for the channels that are outputs only: noise there,
+        // with values a speaker must never receive.
+        const int numChannels = juce::jmax (2, c.output.size());
+        auto buffer = makeNoise (numChannels, 256, 11);
+
+        for (int channel = 2; channel < numChannels; ++channel)
+        {
+            buffer.setSample (channel, 0, 1.07e27f);
+            buffer.setSample (channel, 1, std::numeric_limits<float>::quiet_NaN());
+            buffer.setSample (channel, 255, -std::numeric_limits<float>::infinity());
+        }
+
+        const auto original = buffer;
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_EQ (std::memcmp (buffer.getReadPointer (channel), original.getReadPointer (channel),
+                                    sizeof (float) * 256),
+                       0)
+                << "channel " << channel;
+
+        for (int channel = 2; channel < numChannels; ++channel)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (buffer.getSample (channel, i), 0.0f) << "channel " << channel << ", sample " << i;
+
+        EXPECT_EQ (p.processor.sampleFifo.getNumReady(), 256);
+    }
+}
+
 TEST (OrvalisProcessorAudio, PlayingFlagFollowsThePlayHead)
 {
     struct Case

@@ -7,6 +7,7 @@
 
 #include "../TestSupport.h"
 
+#include <algorithm>
 #include <malloc.h>
 
 namespace
@@ -175,6 +176,76 @@ TEST_F (HostedPlugin, PassesAudioThroughBitExactly)
     }
 }
 
+/** While it lives, every block the heap hands out arrives filled with a byte pattern that
+    reads as huge floats (2.8e26), the way reused memory holds leftovers, instead of the zeros
+    a fresh page happens to hold. */
+struct ScopedDirtyAllocations
+{
+    ScopedDirtyAllocations()
+    {
+        mallopt (M_PERTURB, 0x94);
+    }
+    ~ScopedDirtyAllocations()
+    {
+        mallopt (M_PERTURB, 0);
+    }
+};
+
+TEST_F (HostedPlugin, OutputsBeyondTheStereoInputLeaveSilent)
+{
+    using Set = juce::AudioChannelSet;
+    constexpr int blockSize = 512;
+    auto instance = createInstance (48000.0, blockSize);
+    ASSERT_NE (instance, nullptr);
+
+    {
+        // The wrapper's own buffers for the outputs only are allocated here.
+        const ScopedDirtyAllocations dirty;
+        ASSERT_TRUE (instance->setBusesLayout ({ { Set::stereo() }, { Set::create5point1() } }));
+        instance->prepareToPlay (48000.0, blockSize);
+    }
+
+    ASSERT_EQ (instance->getBus (false, 0)->getCurrentLayout(), Set::create5point1());
+    ASSERT_EQ (instance->getTotalNumInputChannels(), 2);
+    ASSERT_EQ (instance->getTotalNumOutputChannels(), 6);
+
+    juce::Random random (51);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 4; ++block)
+    {
+        SCOPED_TRACE ("block " + juce::String (block));
+
+        // Noise in every channel: in the four outputs only, it stands for the host's own
+        // leftovers.
+        juce::AudioBuffer<float> buffer (6, blockSize);
+
+        for (int ch = 0; ch < 6; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+        const juce::AudioBuffer<float> expected (buffer);
+        instance->processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (std::memcmp (buffer.getReadPointer (ch), expected.getReadPointer (ch),
+                                    sizeof (float) * (size_t) blockSize),
+                       0)
+                << "channel " << ch;
+
+        for (int ch = 2; ch < 6; ++ch)
+        {
+            const auto* samples = buffer.getReadPointer (ch);
+            const auto sounding =
+                std::count_if (samples, samples + blockSize, [] (float s) { return s != 0.0f; });
+            EXPECT_EQ (sounding, 0) << "channel " << ch << " peaks at "
+                                    << buffer.getMagnitude (ch, 0, blockSize);
+        }
+    }
+
+    instance->releaseResources();
+}
+
 /** The plug-in's own state inside the host's state blob: the VST3 component's state,
     which the host keeps base64-encoded in its XML. */
 juce::ValueTree pluginTreeFrom (const juce::MemoryBlock& hostState)
@@ -241,10 +312,6 @@ TEST_F (HostedPlugin, StateSurvivesTheRoundTripThroughTheHost)
 
 TEST_F (HostedPlugin, OpensAndClosesItsEditorTenTimes)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer's allocator bypasses the heap that mallinfo2 reads";
-#endif
-
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (48000.0, 512);

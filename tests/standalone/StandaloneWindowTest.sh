@@ -120,11 +120,27 @@ measure()
     convert "$1" -crop "$2" +repage -format "%[fx:$3]\n" info:
 }
 
-# litPixels <screenshot> <region>: how many pixels differ from the view's background.
+# litPixels <screenshot> <region>: how many pixels differ from the view's background. Black
+# and near-black pixels count too: they are what the view's area shows before it draws.
 litPixels()
 {
-    convert "$1" -crop "$2" +repage -fuzz 4% -fill black -opaque "$viewBackground" \
-        -fill white +opaque black -format '%[fx:round(mean * w * h)]\n' info:
+    convert "$1" -crop "$2" +repage -fuzz 4% -fill white +opaque "$viewBackground" \
+        -fill black -opaque "$viewBackground" -format '%[fx:round(mean * w * h)]\n' info:
+}
+
+viewArea()
+{
+    region 49 41 608 462
+}
+
+# The view's surface shows black, or the dark picture under it, until the view draws; neither
+# is within reach of the background colour. A drawn frame clears the whole area to that colour
+# and draws at most the signal's lines over part of it, so the checks of a run hold only for a
+# screenshot in which most of the area has the background colour.
+drawnFrameCheck()
+{
+    check "the view has drawn a frame: most of its area has the background colour" \
+        "$(litPixels "$1" "$(viewArea)")" "v < 608 * 462 / 2"
 }
 
 # check <description> <value> <awk condition on v>
@@ -145,13 +161,14 @@ quietChecks()
         standard_deviation)" "v > 0.05"
     check "the column of controls shows the background picture" \
         "$(measure "$1" "$(region 700 0 149 $editorHeight)" standard_deviation)" "v > 0.05"
-    check "the view paints its area in the preset's background colour" \
-        "$(litPixels "$1" "$(region 49 41 608 462)")" "v == 0"
+    drawnFrameCheck "$1"
+    check "the view paints its area in the preset's background colour" "$(litPixels "$1" "$(viewArea)")" "v == 0"
 }
 
 signalChecks()
 {
-    check "the view draws the signal" "$(litPixels "$1" "$(region 49 41 608 462)")" "v > 300"
+    drawnFrameCheck "$1"
+    check "the view draws the signal" "$(litPixels "$1" "$(viewArea)")" "v > 300"
 }
 
 # ready <checks> <screenshot>: whether every check of the run passes on the screenshot.
