@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
+#include <set>
 
 namespace UntrustedInput
 {
@@ -191,7 +191,9 @@ TreeCheck checkTree (juce::MemoryInputStream& in, int depth, Allowance& allowanc
 
     // The framework's writer never repeats a name. A repeated one is compared with the value
     // it replaces, and comparing two empty binary values passes a null pointer to memcmp.
-    std::unordered_set<juce::String> names;
+    // Ordered, because the framework's text hash is a fixed polynomial: names crafted to share
+    // one hash value would make a hashed set compare every name with every other.
+    std::set<juce::String> names;
 
     for (int i = 0; i < numProperties; ++i)
     {
