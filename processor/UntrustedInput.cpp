@@ -243,6 +243,24 @@ juce::String reservedDeviceName (const juce::String& name)
 }
 } // namespace
 
+juce::String presetNameOf (const juce::String& text)
+{
+    if (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()))
+        return text.substring (0, maxPresetNameLength);
+
+    // Written anew, one character at a time, every character encoded whole.
+    juce::String kept;
+    int length = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && length < maxPresetNameLength; ++length)
+    {
+        const auto c = p.getAndAdvance();
+        kept << (c > 0x10ffff ? (juce::juce_wchar) 0xfffd : c);
+    }
+
+    return kept;
+}
+
 bool isSafePresetName (const juce::String& name)
 {
     return name.isNotEmpty() && ! name.containsAnyOf ("/\\") && name != "." && name != ".." &&
