@@ -245,7 +245,9 @@ juce::String reservedDeviceName (const juce::String& name)
 
 juce::String presetNameOf (const juce::String& text)
 {
-    if (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()))
+    // Every byte is tested: the framework's own byte count decodes the text, and broken text
+    // can decode to fewer bytes than it holds.
+    if (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) std::strlen (text.toRawUTF8())))
         return text.substring (0, maxPresetNameLength);
 
     // Written anew, one character at a time, every character encoded whole.
