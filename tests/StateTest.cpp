@@ -576,18 +576,9 @@ TEST (SavedState, EveryStateWrittenIsTakenBackWithTheSameSettingsAndName)
         return juce::String::repeatedString ("n", (int) length);
     };
 
-    auto repeated = [] (const juce::String& text, int times)
-    {
-        juce::String result;
-
-        for (int i = 0; i < times; ++i)
-            result << text;
-
-        return result;
-    };
-
     constexpr auto cap = UntrustedInput::maxPresetNameLength;
     const auto wide = juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x98\x80")); // four bytes
+    const auto wideAtCap = juce::String::repeatedString (wide, cap);
     const auto filler = fillingName (settings);
     const auto fillerAlone = fillingName (noSettings);
     ASSERT_EQ (binaryOf (withName (settings, filler)).getSize(), UntrustedInput::maxStateBytes);
@@ -612,15 +603,13 @@ TEST (SavedState, EveryStateWrittenIsTakenBackWithTheSameSettingsAndName)
 
     const std::vector<Case> cases {
         { "an ordinary name", withName (settings, "Round: trip"), "Round: trip", true },
-        { "four-byte characters up to the cap", withName (settings, repeated (wide, cap)),
-          repeated (wide, cap), true },
-        { "one character past the cap", withName (settings, repeated (wide, cap) + "x"), repeated (wide, cap),
-          true },
+        { "four-byte characters up to the cap", withName (settings, wideAtCap), wideAtCap, true },
+        { "one character past the cap", withName (settings, wideAtCap + "x"), wideAtCap, true },
         { "text up to the size bound", withName (settings, filler), filler.substring (0, cap), true },
         { "text up to the size bound, without settings", withName (noSettings, fillerAlone),
           fillerAlone.substring (0, cap), true },
         { "four-byte characters up to the size bound",
-          withName (settings, repeated (wide, filler.length() / 4)), repeated (wide, cap), true },
+          withName (settings, juce::String::repeatedString (wide, filler.length() / 4)), wideAtCap, true },
         { "binary data of 204 KB", withName (settings, bytes),
           juce::var (bytes).toString().substring (0, cap), true },
         { "an int", withName (settings, 42), "42", true },
