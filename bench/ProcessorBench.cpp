@@ -232,6 +232,29 @@ void writeArrayState (juce::MemoryOutputStream& s, int count)
     s.writeCompressedInt (0);
 }
 
+/** Distinct names of the given length that all share one value of the framework's text hash
+    (a fixed polynomial, base 101): the two-character blocks "az" and "b\x15" hash alike, so
+    every sequence of as many blocks hashes alike too. The blocks that differ come last, so
+    that telling two names apart takes the whole name. */
+juce::StringArray namesSharingOneHash (const juce::String& prefix, int count, int length)
+{
+    juce::StringArray names;
+    const int numBlocks = (length - prefix.length()) / 2;
+    jassert (prefix.length() + 2 * numBlocks == length && count <= (1 << juce::jmin (numBlocks, 30)));
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto name = prefix;
+
+        for (int b = numBlocks; --b >= 0;)
+            name << (b < 31 && ((i >> b) & 1) != 0 ? "b\x15" : "az");
+
+        names.add (name);
+    }
+
+    return names;
+}
+
 /** Crafted state data as large as it may get: each kind of load that the framework's reader
     handles slowly, at the bounds that state data is checked against, and far past them. Names
     carry the run's number, so that every run meets names the process has not pooled yet. */
@@ -259,6 +282,29 @@ std::vector<std::pair<std::string, juce::MemoryBlock>> largeStates (int run)
              {
                  s.writeString (prefix + stem + juce::String (i));
                  juce::var (i).writeToStream (s);
+             }
+
+             s.writeCompressedInt (0);
+         });
+
+    add ("the most properties, with long names that share one hash value",
+         [&] (juce::MemoryOutputStream& s)
+         {
+             const auto names = namesSharingOneHash (prefix, UntrustedInput::maxStateProperties, 245);
+
+             // The figure means something only while the names do collide.
+             for (const auto& name : names)
+                 if (name.hash() != names[0].hash())
+                     std::printf ("unexpected: \"%s\" does not share the hash of \"%s\"\n", name.toRawUTF8(),
+                                  names[0].toRawUTF8());
+
+             s.writeString ("Parameters");
+             s.writeCompressedInt (names.size());
+
+             for (const auto& name : names)
+             {
+                 s.writeString (name);
+                 juce::var().writeToStream (s);
              }
 
              s.writeCompressedInt (0);

@@ -123,7 +123,14 @@ void OrvalisProcessor::changeProgramName (int, const juce::String&) {}
 void OrvalisProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::ValueTree tree (PresetManager::treeType);
-    presetManager.writeState (tree, presetManager.getPresetName());
+
+    {
+        // A preset load or a restore stores its settings and name under the lock, so that the
+        // state read under it holds the settings and name of one of them, not a mix of two.
+        // Never called on the audio thread; the render thread only tries the lock.
+        const juce::ScopedLock scope (presetManager.lock);
+        presetManager.writeState (tree, presetManager.getPresetName());
+    }
 
     // Writes from the block's start; the stream trims the block to what it wrote when it goes.
     juce::MemoryOutputStream stream (destData, false);

@@ -43,13 +43,17 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
 
     /** Replaces destData with the settings tree in binary form, named after the current
-        preset. Any thread but the audio thread. */
+        preset. Reads the settings and the name under the preset lock, so the state is that of
+        one preset load or restore, never a mix of two; setStateInformation takes back every
+        state written here. Any thread but the audio thread; waits for a preset load in
+        progress. */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
-    /** Applies a settings tree in binary form and takes its name as the current preset name.
-        Data that is not a whole tree, that is larger than any real state or that could not be
-        read safely changes nothing; a tree of another type changes only the name. Any thread
-        but the audio thread; waits for a preset load in progress. */
+    /** Applies a settings tree in binary form and takes its name as the current preset name,
+        bounded as PresetManager::setPresetName bounds it. Data that is not a whole tree, that
+        is larger than any real state or that could not be read safely changes nothing; a tree
+        of another type changes only the name. Any thread but the audio thread; waits for a
+        preset load in progress. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Only a main input of exactly two channels is accepted; outputs are not examined. */

@@ -246,8 +246,11 @@ juce::String PresetManager::getPresetName() const
 
 void PresetManager::setPresetName (const juce::String& newName)
 {
+    // Bounded on the way in, so that the state written with whatever name a state or a preset
+    // file gave is always taken back.
+    const auto kept = UntrustedInput::presetNameOf (newName);
     const juce::ScopedLock scope (nameLock);
-    presetName = newName;
+    presetName = kept;
 }
 
 void PresetManager::loadPreset (const juce::String& message)

@@ -34,10 +34,10 @@ public:
         the type "Parameters", with the given name as "name". Any thread that saves state. */
     void writeState (juce::ValueTree& tree, const juce::String& name) const;
 
-    /** Applies a settings tree to the Processor and takes its "name" as the current preset
-        name, then sets stateChanged. A tree that is invalid or of another type changes
-        nothing. Values are stored as they are, without clamping. A caller on another thread
-        than loadPreset's holds `lock`. */
+    /** Applies a settings tree to the Processor and takes its "name", as text, as the current
+        preset name, bounded as setPresetName bounds it; then sets stateChanged. A tree that is
+        invalid or of another type changes nothing. Values are stored as they are, without
+        clamping. A caller on another thread than loadPreset's holds `lock`. */
     void applyState (const juce::ValueTree& tree);
 
     /** Loads the preset that a preset message ("id:name") names, holding `lock` throughout:
@@ -59,11 +59,13 @@ public:
     /** The name of the current preset. Any thread but the audio thread. */
     juce::String getPresetName() const;
 
-    /** Replaces the name of the current preset. Any thread but the audio thread. */
+    /** Replaces the name of the current preset with UntrustedInput::presetNameOf (newName): at
+        most UntrustedInput::maxPresetNameLength characters of whole UTF-8, so that every state
+        written passes the checks of setStateInformation. Any thread but the audio thread. */
     void setPresetName (const juce::String& newName);
 
-    /** Held by loadPreset and while a restored state is applied, so that two of them never
-        mix; the render thread only tries it. */
+    /** Held by loadPreset, while a restored state is applied and while a state is written, so
+        that two of them never mix; the render thread only tries it. */
     juce::CriticalSection lock;
     Processor* const processor;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
+#include <set>
 
 namespace UntrustedInput
 {
@@ -191,7 +191,9 @@ TreeCheck checkTree (juce::MemoryInputStream& in, int depth, Allowance& allowanc
 
     // The framework's writer never repeats a name. A repeated one is compared with the value
     // it replaces, and comparing two empty binary values passes a null pointer to memcmp.
-    std::unordered_set<juce::String> names;
+    // Ordered, because the framework's text hash is a fixed polynomial: names crafted to share
+    // one hash value would make a hashed set compare every name with every other.
+    std::set<juce::String> names;
 
     for (int i = 0; i < numProperties; ++i)
     {
@@ -240,6 +242,26 @@ juce::String reservedDeviceName (const juce::String& name)
     return reserved.contains (stem, true) ? stem : juce::String();
 }
 } // namespace
+
+juce::String presetNameOf (const juce::String& text)
+{
+    // Every byte is tested: the framework's own byte count decodes the text, and broken text
+    // can decode to fewer bytes than it holds.
+    if (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) std::strlen (text.toRawUTF8())))
+        return text.substring (0, maxPresetNameLength);
+
+    // Written anew, one character at a time, every character encoded whole.
+    juce::String kept;
+    int length = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && length < maxPresetNameLength; ++length)
+    {
+        const auto c = p.getAndAdvance();
+        kept << (c > 0x10ffff ? (juce::juce_wchar) 0xfffd : c);
+    }
+
+    return kept;
+}
 
 bool isSafePresetName (const juce::String& name)
 {

@@ -39,6 +39,18 @@ constexpr int maxStateValues = 16384;
     Each type name goes through the same shared pool as the property names. */
 constexpr int maxStateTrees = 256;
 
+/** Most characters kept of a preset name that a state or a preset file gives. A preset name is
+    a file name, 255 bytes at most; four times as many characters, at four bytes each at most,
+    still leave the state written with such a name (about 5 KB) far inside maxStateBytes. */
+constexpr int maxPresetNameLength = 1024;
+
+/** A preset name as it is kept, so that a state written with it passes isSafeTreeData: the
+    first maxPresetNameLength characters of the text, as whole UTF-8. A character that UTF-8
+    cannot encode (the framework's XML reader makes one of any numeric reference, however
+    large) becomes U+FFFD. A name that is already whole UTF-8 and no longer comes back byte for
+    byte. */
+juce::String presetNameOf (const juce::String& text);
+
 /** True when a preset name names a file directly inside the preset folder: not empty, no
     path separator of any platform, not "." or "..", not absolute and not starting with "~"
     (which the framework reads as a home folder). Colons and spaces are fine. This is the test

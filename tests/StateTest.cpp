@@ -1,10 +1,12 @@
 #include "processor/OrvalisProcessor.h"
 #include "processor/UntrustedInput.h"
 #include "tests/SettingsSnapshot.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -443,9 +445,9 @@ TEST (SavedState, LargeStatesAreReadUpToTheBoundsAndRefusedPastThem)
     const auto real = stateOf (source);
     const auto realTree = juce::ValueTree::readFromData (real.getData(), real.getSize());
 
-    // The real state's properties, then unknown ones, then unknown children; padded with one
-    // more text property to a given size when asked.
-    auto largeState = [&realTree] (int extraProperties, int children, size_t totalBytes)
+    // The real state's properties, then unknown ones, then an unknown array of empty values,
+    // then unknown children; padded with one more text property to a given size when asked.
+    auto largeState = [&realTree] (int extraProperties, int arrayElements, int children, size_t totalBytes)
     {
         auto write = [&] (size_t paddingLength)
         {
@@ -453,8 +455,10 @@ TEST (SavedState, LargeStatesAreReadUpToTheBoundsAndRefusedPastThem)
                 [&] (juce::MemoryOutputStream& s)
                 {
                     const bool padded = totalBytes > 0;
+                    const bool array = arrayElements > 0;
                     s.writeString ("Parameters");
-                    s.writeCompressedInt (realTree.getNumProperties() + extraProperties + (padded ? 1 : 0));
+                    s.writeCompressedInt (realTree.getNumProperties() + extraProperties + (array ? 1 : 0) +
+                                          (padded ? 1 : 0));
 
                     for (int i = 0; i < realTree.getNumProperties(); ++i)
                     {
@@ -466,6 +470,14 @@ TEST (SavedState, LargeStatesAreReadUpToTheBoundsAndRefusedPastThem)
                     {
                         s.writeString ("unknown" + juce::String (i));
                         juce::var (i).writeToStream (s);
+                    }
+
+                    if (array)
+                    {
+                        s.writeString ("array");
+                        juce::Array<juce::var> elements;
+                        elements.resize (arrayElements);
+                        juce::var (elements).writeToStream (s);
                     }
 
                     if (padded)
@@ -500,6 +512,7 @@ TEST (SavedState, LargeStatesAreReadUpToTheBoundsAndRefusedPastThem)
     const auto realProperties = realTree.getNumProperties();
     constexpr auto maxTrees = UntrustedInput::maxStateTrees;
     constexpr auto maxProperties = UntrustedInput::maxStateProperties;
+    constexpr auto maxValues = UntrustedInput::maxStateValues;
     constexpr auto maxBytes = UntrustedInput::maxStateBytes;
 
     struct Case
@@ -509,15 +522,20 @@ TEST (SavedState, LargeStatesAreReadUpToTheBoundsAndRefusedPastThem)
         bool read;
     };
 
+    // The array property is one value and each of its elements one more.
+    const auto arrayAtValueBound = maxValues - realProperties - 1;
+
     const std::vector<Case> cases {
-        { "a few unknown properties", largeState (5, 0, 0), true },
-        { "properties at the bound", largeState (maxProperties - realProperties, 0, 0), true },
-        { "one property past the bound", largeState (maxProperties - realProperties + 1, 0, 0), false },
-        { "trees at the bound", largeState (0, maxTrees - 1, 0), true },
-        { "one tree past the bound", largeState (0, maxTrees, 0), false },
-        { "bytes at the bound", largeState (0, 0, maxBytes), true },
-        { "one byte past the bound", largeState (0, 0, maxBytes + 1), false },
-        { "sixteen megabytes", largeState (0, 0, 16 * 1024 * 1024), false },
+        { "a few unknown properties", largeState (5, 0, 0, 0), true },
+        { "properties at the bound", largeState (maxProperties - realProperties, 0, 0, 0), true },
+        { "one property past the bound", largeState (maxProperties - realProperties + 1, 0, 0, 0), false },
+        { "values at the bound", largeState (0, arrayAtValueBound, 0, 0), true },
+        { "one value past the bound", largeState (0, arrayAtValueBound + 1, 0, 0), false },
+        { "trees at the bound", largeState (0, 0, maxTrees - 1, 0), true },
+        { "one tree past the bound", largeState (0, 0, maxTrees, 0), false },
+        { "bytes at the bound", largeState (0, 0, 0, maxBytes), true },
+        { "one byte past the bound", largeState (0, 0, 0, maxBytes + 1), false },
+        { "sixteen megabytes", largeState (0, 0, 0, 16 * 1024 * 1024), false },
     };
 
     auto applied = snapshotOf (source);
@@ -532,6 +550,108 @@ TEST (SavedState, LargeStatesAreReadUpToTheBoundsAndRefusedPastThem)
         restore (processor, state);
         EXPECT_EQ (snapshotOf (processor), read ? applied : before)
             << what << ", " << state.getSize() << " bytes";
+    }
+}
+
+TEST (SavedState, EveryStateWrittenIsTakenBackWithTheSameSettingsAndName)
+{
+    OrvalisProcessor source;
+    setUnusualSettings (source.processor, source.presetManager);
+    const auto real = stateOf (source);
+    const auto settings = juce::ValueTree::readFromData (real.getData(), real.getSize());
+    const juce::ValueTree noSettings ("Parameters");
+
+    auto withName = [] (const juce::ValueTree& tree, const juce::var& name)
+    {
+        auto copy = tree.createCopy();
+        copy.setProperty ("name", name, nullptr);
+        return copy;
+    };
+
+    // A text name that brings the state of the tree to exactly the size bound.
+    auto fillingName = [&withName] (const juce::ValueTree& tree)
+    {
+        // The name's size prefix grows by two bytes from the empty name's.
+        const auto length = UntrustedInput::maxStateBytes - binaryOf (withName (tree, "")).getSize() - 2;
+        return juce::String::repeatedString ("n", (int) length);
+    };
+
+    constexpr auto cap = UntrustedInput::maxPresetNameLength;
+    const auto wide = juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x98\x80")); // four bytes
+    const auto wideAtCap = juce::String::repeatedString (wide, cap);
+    const auto filler = fillingName (settings);
+    const auto fillerAlone = fillingName (noSettings);
+    ASSERT_EQ (binaryOf (withName (settings, filler)).getSize(), UntrustedInput::maxStateBytes);
+    ASSERT_EQ (binaryOf (withName (noSettings, fillerAlone)).getSize(), UntrustedInput::maxStateBytes);
+
+    auto nameless = settings.createCopy();
+    nameless.removeProperty ("name", nullptr);
+
+    juce::MemoryBlock bytes (204 * 1000);
+    juce::Random (7).fillBitsRandomly (bytes.getData(), bytes.getSize());
+
+    // The framework's XML reader makes a character of any numeric reference in a preset file.
+    const auto unencodable = juce::XmlDocument::parse ("<p n=\"a&#x110000;b\"/>")->getStringAttribute ("n");
+
+    struct Case
+    {
+        const char* what;
+        juce::ValueTree tree;
+        juce::String kept;
+        bool readAsState; // else only a preset file can hold it
+    };
+
+    const std::vector<Case> cases {
+        { "an ordinary name", withName (settings, "Round: trip"), "Round: trip", true },
+        { "four-byte characters up to the cap", withName (settings, wideAtCap), wideAtCap, true },
+        { "one character past the cap", withName (settings, wideAtCap + "x"), wideAtCap, true },
+        { "text up to the size bound", withName (settings, filler), filler.substring (0, cap), true },
+        { "text up to the size bound, without settings", withName (noSettings, fillerAlone),
+          fillerAlone.substring (0, cap), true },
+        { "four-byte characters up to the size bound",
+          withName (settings, juce::String::repeatedString (wide, filler.length() / 4)), wideAtCap, true },
+        { "binary data of 204 KB", withName (settings, bytes),
+          juce::var (bytes).toString().substring (0, cap), true },
+        { "an int", withName (settings, 42), "42", true },
+        { "a 64-bit int", withName (settings, (juce::int64) 1 << 40), "1099511627776", true },
+        { "a double", withName (settings, 2.5), "2.5", true },
+        { "a bool", withName (settings, true), "1", true },
+        { "an array", withName (settings, juce::Array<juce::var> { 1, "two" }), "[Array]", true },
+        { "no name", nameless, "", true },
+        { "a character past U+10FFFF", withName (settings, unencodable),
+          juce::String ("a") + juce::String::charToString (0xfffd) + "b", false },
+    };
+
+    for (const auto& [what, tree, kept, readAsState] : cases)
+    {
+        auto expected = tree.getNumProperties() > 1 ? snapshotOf (source) : SettingsSnapshot();
+        expected.name = kept;
+        expected.stateChanged = true;
+
+        OrvalisProcessor first;
+
+        if (readAsState)
+        {
+            const auto state = binaryOf (tree);
+            ASSERT_TRUE (UntrustedInput::isSafeTreeData (state.getData(), state.getSize())) << what;
+            restore (first, state);
+        }
+        else
+        {
+            first.presetManager.applyState (tree);
+        }
+
+        EXPECT_EQ (snapshotOf (first), expected) << what;
+
+        // Written and read again, nothing changes, down to the bytes written.
+        const auto written = stateOf (first);
+        EXPECT_TRUE (UntrustedInput::isSafeTreeData (written.getData(), written.getSize()))
+            << what << ", " << written.getSize() << " bytes";
+
+        OrvalisProcessor second;
+        restore (second, written);
+        EXPECT_EQ (snapshotOf (second), expected) << what;
+        EXPECT_TRUE (stateOf (second) == written) << what;
     }
 }
 
@@ -620,16 +740,19 @@ TEST (SavedState, TextValuesConvertAsTheFrameworkConvertsThem)
 
 TEST (StateThreads, PresetLoadsAndStateCallsOnSeveralThreadsLeaveAStateThatWasSet)
 {
-    // Two factory presets and two restored states, each with its own name.
+    // Two factory presets and two restored states, each with its own name and settings. Every
+    // state saved while they race is, byte for byte, the state that one of them gives alone.
     const std::vector<juce::String> presets { "1:Hello World", "2:Vivid Vision" };
     std::vector<juce::MemoryBlock> states;
     std::vector<SettingsSnapshot> outcomes;
+    std::vector<juce::MemoryBlock> outcomeStates;
 
     for (const auto& message : presets)
     {
         OrvalisProcessor p;
         p.presetManager.loadPreset (message);
         outcomes.push_back (snapshotOf (p));
+        outcomeStates.push_back (stateOf (p));
     }
 
     for (const auto* name : { "State A", "State B" })
@@ -643,56 +766,71 @@ TEST (StateThreads, PresetLoadsAndStateCallsOnSeveralThreadsLeaveAStateThatWasSe
         OrvalisProcessor restored;
         restore (restored, states.back());
         outcomes.push_back (snapshotOf (restored));
+        outcomeStates.push_back (stateOf (restored));
     }
 
-    auto isOutcomeName = [&outcomes] (const juce::String& name)
+    auto isOutcomeState = [&outcomeStates] (const juce::MemoryBlock& state)
     {
-        return std::any_of (outcomes.begin(), outcomes.end(),
-                            [&name] (const auto& o) { return o.name == name; });
+        return std::find (outcomeStates.begin(), outcomeStates.end(), state) != outcomeStates.end();
+    };
+
+    // Every thread goes on until each has done this much, so that loads, restores and saves
+    // overlap many times over however the machine shares its time among them.
+    constexpr int minimumIterations = 300;
+    constexpr int numThreads = 6;
+    std::array<std::atomic<int>, numThreads> iterations {};
+    std::atomic<bool> stop { false };
+    std::atomic<int> savedStates { 0 };
+    std::atomic<int> mixedStates { 0 };
+    std::vector<std::thread> threads;
+
+    auto run = [&] (int index, std::function<void (size_t)> work)
+    {
+        threads.emplace_back (
+            [&, index, work]
+            {
+                for (size_t i = (size_t) index; ! stop.load(); ++i)
+                {
+                    work (i);
+                    ++iterations[(size_t) index];
+                }
+            });
     };
 
     OrvalisProcessor processor;
-    std::atomic<bool> stop { false };
-    std::atomic<int> unknownNames { 0 };
-    std::vector<std::thread> threads;
 
     for (int t = 0; t < 2; ++t)
     {
-        threads.emplace_back (
-            [&, t]
-            {
-                for (size_t i = (size_t) t; ! stop.load(); ++i)
-                    processor.presetManager.loadPreset (presets[i % presets.size()]);
-            });
+        run (3 * t, [&] (size_t i) { processor.presetManager.loadPreset (presets[i % presets.size()]); });
+        run (3 * t + 1, [&] (size_t i) { restore (processor, states[i % states.size()]); });
+        run (3 * t + 2,
+             [&] (size_t)
+             {
+                 ++savedStates;
 
-        threads.emplace_back (
-            [&, t]
-            {
-                for (size_t i = (size_t) t; ! stop.load(); ++i)
-                    restore (processor, states[i % states.size()]);
-            });
-
-        threads.emplace_back (
-            [&]
-            {
-                while (! stop.load())
-                {
-                    const auto state = stateOf (processor);
-                    const auto tree = juce::ValueTree::readFromData (state.getData(), state.getSize());
-
-                    if (! isOutcomeName (tree["name"].toString()))
-                        ++unknownNames;
-                }
-            });
+                 if (! isOutcomeState (stateOf (processor)))
+                     ++mixedStates;
+             });
     }
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    auto everyThreadDone = [&iterations]
+    {
+        return std::all_of (iterations.begin(), iterations.end(),
+                            [] (const auto& count) { return count.load() >= minimumIterations; });
+    };
+
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + hangDeadlineMs;
+
+    while (! everyThreadDone() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
     stop.store (true);
 
     for (auto& thread : threads)
         thread.join();
 
-    EXPECT_EQ (unknownNames.load(), 0);
+    ASSERT_TRUE (everyThreadDone()) << "the threads stalled";
+    EXPECT_EQ (mixedStates.load(), 0) << "of " << savedStates.load() << " states saved";
 
     const auto final = snapshotOf (processor);
     EXPECT_TRUE (std::find (outcomes.begin(), outcomes.end(), final) != outcomes.end())
