@@ -813,10 +813,10 @@ TEST (StateThreads, PresetLoadsAndStateCallsOnSeveralThreadsLeaveAStateThatWasSe
              });
     }
 
-    auto everyThreadDone = [&iterations]
+    auto everyThreadDone = [&iterations, minimum = minimumIterations]
     {
         return std::all_of (iterations.begin(), iterations.end(),
-                            [] (const auto& count) { return count.load() >= minimumIterations; });
+                            [minimum] (const auto& count) { return count.load() >= minimum; });
     };
 
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + hangDeadlineMs;
