@@ -1,6 +1,7 @@
-// Prints the figures of the audio path, of one analysis frame and of one view frame's
-// preparation on the CPU. Timings are the minimum over repeated runs, which is the most
-// repeatable figure on a shared machine.
+// Prints the figures of the audio path, of one analysis frame, of stopping the analysis thread
+// and of one view frame's preparation on the CPU. Timings are the minimum over repeated runs,
+// which is the most repeatable figure on a shared machine; the stop, a wait, gives its median
+// and its longest instead.
 
 #include "editor/view/ViewMath.h"
 #include "processor/OrvalisProcessor.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -411,6 +413,30 @@ std::pair<double, std::string> worstLargeStateMilliseconds()
     const auto worst = (size_t) std::distance (best.begin(), std::max_element (best.begin(), best.end()));
     return { best[worst] * 1.0e3, names[worst] };
 }
+
+/** Destroying a running processor just after its thread handed a frame over, so that the
+    thread is in its 16 ms pause: the median and the longest of 20 runs, in milliseconds. */
+std::pair<double, double> destructionInPauseMilliseconds (int numBands)
+{
+    std::vector<double> times;
+
+    for (int r = 0; r < 20; ++r)
+    {
+        auto processor = std::make_unique<Processor>();
+        processor->filterBank.numBands.store (numBands);
+        processor->startThread();
+
+        while (! processor->pointsReady.load())
+            juce::Thread::sleep (1);
+
+        const auto start = Clock::now();
+        processor.reset();
+        times.push_back (std::chrono::duration<double, std::milli> (Clock::now() - start).count());
+    }
+
+    std::sort (times.begin(), times.end());
+    return { times[times.size() / 2], times.back() };
+}
 } // namespace
 
 int main()
@@ -433,6 +459,11 @@ int main()
                      "reference %.2f\n",
                      numBands, SampleWindow::length, reference, frame / reference);
     }
+
+    const auto [destructionMedian, destructionLongest] = destructionInPauseMilliseconds (75);
+    std::printf ("destroying a running analysis, 75 bands, during its 16 ms pause: median %.2f ms, longest "
+                 "%.2f ms (20 runs)\n",
+                 destructionMedian, destructionLongest);
 
     for (const bool rainbow : { false, true })
         std::printf ("view frame preparation, 100 bands (%s): %.2f us\n", rainbow ? "rainbow" : "gradient",

@@ -41,7 +41,10 @@ Processor::Processor()
 
 Processor::~Processor()
 {
-    stopThread (200);
+    // No deadline: a thread killed by force would be cancelled in the middle of a frame, while
+    // the members it works on are being freed. On a loaded machine a frame of many bands can
+    // take long, but it always ends, and the stop request cuts the pause short.
+    stopThread (-1);
 }
 
 void Processor::pushSample (float left, float right) noexcept
@@ -84,7 +87,10 @@ void Processor::run()
     for (;;)
     {
         analyseFrame (windowLeft, windowRight);
-        juce::Thread::sleep (16);
+
+        // A wait rather than a sleep: stopThread's notify ends it at once, and a stop asked
+        // for during the frame leaves the event signalled, so the pause is skipped.
+        wait (16);
 
         if (threadShouldExit())
             break;

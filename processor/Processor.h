@@ -51,10 +51,12 @@ struct Processor : public juce::Thread
     /** Builds the shared state; the thread is created but not started. */
     Processor();
 
-    /** Stops the analysis thread, waiting at most 200 ms. */
+    /** Stops the analysis thread and waits, however long it takes, until it has left its
+        loop; the thread is never killed. */
     ~Processor() override;
 
-    /** The analysis loop: a frame, a 16 ms pause, until asked to exit. */
+    /** The analysis loop: a frame, a 16 ms pause, until asked to exit. The pause is a wait on
+        the thread's event, which a stop request wakes; nothing else notifies it. */
     void run() override;
 
     /** Queues one stereo sample for the analysis, or drops it when the queue is full.

@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
 
 namespace
 {
@@ -737,29 +742,153 @@ TEST (AnalysisThread, RunsFramesAndStartsOnlyOnce)
     EXPECT_EQ (processor.sampleFifo.getNumReady(), 0);
 }
 
-TEST (AnalysisThread, DestructionStopsARunningThreadAndSkipsAStoppedOne)
+namespace
 {
-    using Clock = std::chrono::steady_clock;
+/** Fails the running test on anything the framework logs while it exists; restores the
+    previous logger when it goes. Stopping a thread logs only when it kills the thread by
+    force, and does so before the kill, so the failure is reported even if the kill then
+    takes the process down. */
+struct FailingLogger final : public juce::Logger
+{
+    FailingLogger()
+        : previous (juce::Logger::getCurrentLogger())
+    {
+        juce::Logger::setCurrentLogger (this);
+    }
 
-    auto timeToDestroy = [] (bool start)
+    ~FailingLogger() override
+    {
+        juce::Logger::setCurrentLogger (previous);
+    }
+
+    void logMessage (const juce::String& message) override
+    {
+        ADD_FAILURE() << "the framework logged: " << message;
+    }
+
+    juce::Logger* const previous;
+};
+
+/** Pins the calling thread to the core it runs on, which the threads it starts then inherit,
+    and gives it back its cores at the end. Where pinning is refused, nothing changes. */
+class PinnedToOneCore
+{
+public:
+    PinnedToOneCore()
+    {
+        CPU_ZERO (&original);
+        const int core = sched_getcpu();
+        pinned = core >= 0 && sched_getaffinity (0, sizeof (original), &original) == 0;
+
+        if (pinned)
+        {
+            cpu_set_t one;
+            CPU_ZERO (&one);
+            CPU_SET ((std::size_t) core, &one);
+            pinned = sched_setaffinity (0, sizeof (one), &one) == 0;
+        }
+    }
+
+    ~PinnedToOneCore()
+    {
+        if (pinned)
+            sched_setaffinity (0, sizeof (original), &original);
+    }
+
+    /** How many cores the calling thread now shares its work with. */
+    int numCores() const
+    {
+        return pinned ? 1 : (int) std::max (1u, std::thread::hardware_concurrency());
+    }
+
+private:
+    cpu_set_t original;
+    bool pinned = false;
+};
+
+/** Threads that spin until this goes, keeping every core the calling thread may use busy. */
+class Spinners
+{
+public:
+    explicit Spinners (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back (
+                [this]
+                {
+                    while (! done.load (std::memory_order_relaxed))
+                    {
+                    }
+                });
+    }
+
+    ~Spinners()
+    {
+        done.store (true);
+
+        for (auto& thread : threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> done { false };
+    std::vector<std::thread> threads;
+};
+
+/** How long the first frame of a new processor with the largest bank takes on the calling
+    thread as things stand, in milliseconds: the faster of two. That frame also builds the
+    bank and its buffers, as the thread's first frame does. */
+double firstLargestFrameMilliseconds()
+{
+    double fastest = 1.0e9;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        Processor processor;
+        processor.filterBank.numBands.store (FilterBank::maxBands);
+        SampleWindow left, right;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        processor.analyseFrame (left, right);
+        fastest = std::min (fastest, juce::Time::getMillisecondCounterHiRes() - start);
+    }
+
+    return fastest;
+}
+} // namespace
+
+TEST (AnalysisThread, DestructionWaitsForAStarvedThreadAndNeverKillsIt)
+{
+    // Each processor is destroyed in the middle of a frame of the largest bank, on a core
+    // shared with many busy threads. A thread killed there takes the process down.
+    const FailingLogger logger;
+    const PinnedToOneCore pinned;
+
+    // Enough spinners on each core that a frame takes about 500 ms, however fast this build
+    // and however busy the machine already is: well past a short stop deadline, and still a
+    // quick test. The spinners share the core evenly with the analysis thread.
+    const int perCore = juce::jlimit (1, 64, (int) std::ceil (500.0 / firstLargestFrameMilliseconds()));
+    const Spinners spinners (perCore * pinned.numCores());
+
+    for (int i = 0; i < 5; ++i)
     {
         auto processor = std::make_unique<Processor>();
-        processor->filterBank.numBands.store (75);
+        processor->filterBank.numBands.store (FilterBank::maxBands);
 
-        if (start)
-        {
-            processor->startThread();
+        for (int s = 0; s < 64; ++s)
+            processor->pushSample (0.1f, -0.1f);
 
-            while (! processor->pointsReady.load())
-                juce::Thread::sleep (1);
-        }
+        ASSERT_TRUE (processor->startThread());
 
-        const auto before = Clock::now();
+        // Once the queue is empty the thread has drained it and is filtering.
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) hangDeadlineMs;
+
+        while (processor->sampleFifo.getNumReady() > 0 && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (1);
+
+        ASSERT_EQ (processor->sampleFifo.getNumReady(), 0) << "the analysis thread never ran";
         processor.reset();
-        return std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - before).count();
-    };
+    }
 
-    EXPECT_LT (timeToDestroy (false), 20);
-    // Well inside the 200 ms after which the thread would be killed.
-    EXPECT_LT (timeToDestroy (true), 150);
+    // A thread that never ran is not waited for.
+    Processor neverStarted;
 }

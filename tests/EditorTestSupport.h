@@ -123,19 +123,6 @@ private:
     juce::Component* lastHandled = nullptr;
 };
 
-/** The processor that the editor tests open views on. On a busy machine one frame of
-    analysis can outlast the 200 ms that the processor's own destructor waits before it kills
-    the analysis thread, which then takes the test process down; so this ends the thread
-    first, waiting for as long as only a hang would take. The analysis tests check the
-    destructor's own stop. */
-struct PatientProcessor final : public OrvalisProcessor
-{
-    ~PatientProcessor() override
-    {
-        processor.stopThread (hangDeadlineMs);
-    }
-};
-
 /** An editor opened the way a host opens it, closed the way a host closes it. */
 struct OpenEditor
 {

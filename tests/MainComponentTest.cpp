@@ -31,7 +31,7 @@ protected:
         return index == 6 ? processor.processor.background : processor.processor.colours[(size_t) index];
     }
 
-    PatientProcessor processor;
+    OrvalisProcessor processor;
     std::unique_ptr<MainComponent> component;
 };
 

@@ -1,7 +1,7 @@
 #include "editor/view/Nimbrel.h"
 #include "processor/OrvalisProcessor.h"
 
-#include "EditorTestSupport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ void pump (int milliseconds = 60)
     up first, as a saved state would. The view is never shown: no GL context is made. */
 struct PanelFixture : public ::testing::Test
 {
-    PatientProcessor audioProcessor;
+    OrvalisProcessor audioProcessor;
     Processor& processor = audioProcessor.processor;
     std::array<ColorRadioButton, 7> buttons {
         { ColorRadioButton { 0 }, ColorRadioButton { 1 }, ColorRadioButton { 2 }, ColorRadioButton { 3 },

@@ -45,7 +45,7 @@ MainComponent& contentOf (OrvalisEditor& editor)
 
 TEST (OrvalisEditor, ANewProcessorOpensAtDesignSizeAndBuildsItsContentLater)
 {
-    PatientProcessor processor;
+    OrvalisProcessor processor;
     OpenEditor open (processor);
     auto& editor = asEditor (open);
 
@@ -65,7 +65,7 @@ TEST (OrvalisEditor, ANewProcessorOpensAtDesignSizeAndBuildsItsContentLater)
 
 TEST (OrvalisEditor, ACollapsedEditorReopensCollapsedWithLimitsFromItsWidth)
 {
-    PatientProcessor processor;
+    OrvalisProcessor processor;
     {
         OpenEditor open (processor);
         runMessageLoop();
@@ -86,7 +86,7 @@ TEST (OrvalisEditor, ACollapsedEditorReopensCollapsedWithLimitsFromItsWidth)
 
 TEST (OrvalisEditor, CollapsingKeepsTheLimitsAndChangesTheRatio)
 {
-    PatientProcessor processor;
+    OrvalisProcessor processor;
     OpenEditor open (processor);
     auto& editor = asEditor (open);
     runMessageLoop();
@@ -107,7 +107,7 @@ TEST (OrvalisEditor, CollapsingKeepsTheLimitsAndChangesTheRatio)
 
 TEST (OrvalisEditor, AnEditorDestroyedBeforeItsUpdateNeverBuildsContent)
 {
-    PatientProcessor processor;
+    OrvalisProcessor processor;
     {
         OpenEditor open (processor);
     }
@@ -123,7 +123,7 @@ TEST (OrvalisEditor, AnEditorDestroyedBeforeItsUpdateNeverBuildsContent)
 
 TEST (OrvalisEditor, TheContentCoversTheEditorAfterEveryResize)
 {
-    PatientProcessor processor;
+    OrvalisProcessor processor;
     OpenEditor open (processor);
     auto& editor = asEditor (open);
     runMessageLoop();
@@ -142,7 +142,7 @@ TEST (OrvalisEditor, TheContentCoversTheEditorAfterEveryResize)
 
 TEST (OrvalisEditor, ResizingObeysTheLimitsAndTheRatio)
 {
-    PatientProcessor processor;
+    OrvalisProcessor processor;
     OpenEditor open (processor);
     auto& editor = asEditor (open);
     runMessageLoop();
@@ -169,7 +169,7 @@ TEST (OrvalisEditor, ResizingObeysTheLimitsAndTheRatio)
 
 TEST (OrvalisEditor, ShowsOnScreenAndDrawsUntilClosed)
 {
-    PatientProcessor processor;
+    OrvalisProcessor processor;
     OpenEditor open (processor);
     open.editor->addToDesktop (0);
     open.editor->setVisible (true);

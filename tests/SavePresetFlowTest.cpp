@@ -52,7 +52,7 @@ protected:
         return component->presetBox.comboBox;
     }
 
-    PatientProcessor processor;
+    OrvalisProcessor processor;
     std::unique_ptr<MainComponent> component;
     ActionRecorder recorder;
     std::unique_ptr<DialogDriver> driver;
