@@ -380,9 +380,9 @@ std::vector<std::pair<std::string, juce::MemoryBlock>> largeStates (int run)
     return states;
 }
 
-/** The slowest of the large states through setStateInformation, each timed as the minimum
-    over runs; also gives that state's description. */
-std::pair<double, std::string> worstLargeStateMilliseconds()
+/** Every large state through setStateInformation, each timed as the minimum over runs, in
+    milliseconds, with its description. */
+std::vector<std::pair<double, std::string>> largeStateMilliseconds()
 {
     OrvalisProcessor p;
     std::vector<double> best;
@@ -410,8 +410,12 @@ std::pair<double, std::string> worstLargeStateMilliseconds()
         }
     }
 
-    const auto worst = (size_t) std::distance (best.begin(), std::max_element (best.begin(), best.end()));
-    return { best[worst] * 1.0e3, names[worst] };
+    std::vector<std::pair<double, std::string>> figures;
+
+    for (size_t i = 0; i < best.size(); ++i)
+        figures.emplace_back (best[i] * 1.0e3, names[i]);
+
+    return figures;
 }
 
 /** Destroying a running processor just after its thread handed a frame over, so that the
@@ -469,13 +473,20 @@ int main()
         std::printf ("view frame preparation, 100 bands (%s): %.2f us\n", rainbow ? "rainbow" : "gradient",
                      slicePreparationMicroseconds (100, rainbow));
 
-    const auto [stateMilliseconds, stateName] = worstLargeStateMilliseconds();
+    const auto stateFigures = largeStateMilliseconds();
+    const auto& [stateMilliseconds, stateName] = *std::max_element (stateFigures.begin(), stateFigures.end());
     std::printf (
         "setStateInformation, largest state up to 16 MB (bounds %zu bytes, %d properties, %d values, "
         "%d trees): "
         "%.2f ms for %s (target < 100)\n",
         UntrustedInput::maxStateBytes, UntrustedInput::maxStateProperties, UntrustedInput::maxStateValues,
         UntrustedInput::maxStateTrees, stateMilliseconds, stateName.c_str());
+
+    // The names whose hashes collide get a line of their own: a hashed check of repeated names
+    // would be slow on them alone.
+    for (const auto& [milliseconds, name] : stateFigures)
+        if (name.find ("share one hash") != std::string::npos)
+            std::printf ("  %s: %.2f ms (target < 100)\n", name.c_str(), milliseconds);
 
     return 0;
 }
