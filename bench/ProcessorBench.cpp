@@ -385,35 +385,32 @@ std::vector<std::pair<std::string, juce::MemoryBlock>> largeStates (int run)
 std::vector<std::pair<double, std::string>> largeStateMilliseconds()
 {
     OrvalisProcessor p;
-    std::vector<double> best;
-    std::vector<std::string> names;
+    std::vector<std::pair<double, std::string>> figures;
 
     for (int run = 0; run < 5; ++run)
     {
         const auto states = largeStates (run);
-        best.resize (states.size(), 1.0e9);
-        names.clear();
 
         for (size_t i = 0; i < states.size(); ++i)
         {
-            const auto& data = states[i].second;
+            const auto& [what, data] = states[i];
             p.processor.stateChanged.store (false);
             const auto start = Clock::now();
             p.setStateInformation (data.getData(), (int) data.getSize());
-            best[i] = std::min (best[i], std::chrono::duration<double> (Clock::now() - start).count());
+            const auto milliseconds =
+                std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+
+            if (i == figures.size())
+                figures.emplace_back (milliseconds, what);
+            else
+                figures[i].first = std::min (figures[i].first, milliseconds);
 
             // A figure for a state refused where it should be read would flatter the reader.
-            if (p.processor.stateChanged.load() == (states[i].first.find ("refused") != std::string::npos))
-                std::printf ("unexpected: %s was %s\n", states[i].first.c_str(),
+            if (p.processor.stateChanged.load() == (what.find ("refused") != std::string::npos))
+                std::printf ("unexpected: %s was %s\n", what.c_str(),
                              p.processor.stateChanged.load() ? "read" : "refused");
-            names.push_back (states[i].first);
         }
     }
-
-    std::vector<std::pair<double, std::string>> figures;
-
-    for (size_t i = 0; i < best.size(); ++i)
-        figures.emplace_back (best[i] * 1.0e3, names[i]);
 
     return figures;
 }

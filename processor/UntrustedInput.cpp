@@ -247,7 +247,9 @@ juce::String presetNameOf (const juce::String& text)
 {
     // Every byte is tested: the framework's own byte count decodes the text, and broken text
     // can decode to fewer bytes than it holds.
-    if (juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) std::strlen (text.toRawUTF8())))
+    const auto* bytes = text.toRawUTF8();
+
+    if (juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes)))
         return text.substring (0, maxPresetNameLength);
 
     // Written anew, one character at a time, every character encoded whole.

@@ -879,12 +879,8 @@ TEST (AnalysisThread, DestructionWaitsForAStarvedThreadAndNeverKillsIt)
         ASSERT_TRUE (processor->startThread());
 
         // Once the queue is empty the thread has drained it and is filtering.
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) hangDeadlineMs;
-
-        while (processor->sampleFifo.getNumReady() > 0 && juce::Time::getMillisecondCounter() < deadline)
-            juce::Thread::sleep (1);
-
-        ASSERT_EQ (processor->sampleFifo.getNumReady(), 0) << "the analysis thread never ran";
+        ASSERT_TRUE (waitFor ([&processor] { return processor->sampleFifo.getNumReady() == 0; }))
+            << "the analysis thread never ran";
         processor.reset();
     }
 

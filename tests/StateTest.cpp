@@ -819,17 +819,13 @@ TEST (StateThreads, PresetLoadsAndStateCallsOnSeveralThreadsLeaveAStateThatWasSe
                             [minimum] (const auto& count) { return count.load() >= minimum; });
     };
 
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + hangDeadlineMs;
-
-    while (! everyThreadDone() && juce::Time::getMillisecondCounterHiRes() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
+    const auto progressed = waitFor (everyThreadDone);
     stop.store (true);
 
     for (auto& thread : threads)
         thread.join();
 
-    ASSERT_TRUE (everyThreadDone()) << "the threads stalled";
+    ASSERT_TRUE (progressed) << "the threads stalled";
     EXPECT_EQ (mixedStates.load(), 0) << "of " << savedStates.load() << " states saved";
 
     const auto final = snapshotOf (processor);

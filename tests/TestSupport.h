@@ -3,11 +3,29 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 /** How long a test waits for progress it needs (frames, messages, a window) before it calls
     the wait a hang. A busy machine is slow, not stuck, so only a hang ever reaches it. */
 constexpr int hangDeadlineMs = 5 * 60 * 1000;
+
+/** Waits, without running the message loop, until condition holds or hangDeadlineMs has
+    passed; returns whether it holds. For progress made by other threads. */
+inline bool waitFor (const std::function<bool()>& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + hangDeadlineMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+
+    return true;
+}
 
 /** Runs the message loop for at least minimumMs, and on until every message posted before the
     call has been delivered, together with the messages those post in turn, a few levels deep.
