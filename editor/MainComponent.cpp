@@ -14,6 +14,9 @@ juce::Image imageFromMemory (const void* data, int size)
     return juce::ImageCache::getFromMemory (data, size);
 }
 
+// Short enough that a restored state shows at once, long enough to cost nothing.
+constexpr int restoreCheckIntervalMs = 50;
+
 juce::String versionText()
 {
     // The date is the compiler's text, as it writes it: a single-digit day is padded with a
@@ -24,6 +27,7 @@ juce::String versionText()
 
 MainComponent::MainComponent (OrvalisProcessor& processorToEdit)
     : audioProcessor (processorToEdit)
+    , restoresShown (processorToEdit.statesRestored.load())
     , view (processorToEdit, colourButtons)
     , presetBox (processorToEdit.processor, processorToEdit.presetManager)
     , versionLabel ({}, versionText())
@@ -126,10 +130,15 @@ MainComponent::MainComponent (OrvalisProcessor& processorToEdit)
 
     setSize (audioProcessor.editorWidth, audioProcessor.editorHeight);
     triggerAsyncUpdate();
+
+    // A host restores states on threads of its own, where no component may be touched, so the
+    // editor looks for them on the message thread instead.
+    startTimer (restoreCheckIntervalMs);
 }
 
 MainComponent::~MainComponent()
 {
+    stopTimer();
     selectedColourIndex.removeListener (this);
 }
 
@@ -266,6 +275,25 @@ void MainComponent::handleAsyncUpdate()
 
     for (auto& button : colourButtons)
         button.repaint();
+}
+
+void MainComponent::timerCallback()
+{
+    const auto restores = audioProcessor.statesRestored.load();
+
+    if (restores == restoresShown)
+        return;
+
+    restoresShown = restores;
+    showRestoredState();
+}
+
+void MainComponent::showRestoredState()
+{
+    view.refreshControls (juce::dontSendNotification);
+    heightSlider.setValue ((double) audioProcessor.processor.cameraPosition.load(),
+                           juce::dontSendNotification);
+    presetBox.showCurrentPreset();
 }
 
 void MainComponent::onHeightSliderValueChange()

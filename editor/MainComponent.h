@@ -26,7 +26,8 @@ class MainComponent final : public juce::Component,
                             private juce::ChangeListener,
                             private juce::Value::Listener,
                             private juce::ActionListener,
-                            private juce::AsyncUpdater
+                            private juce::AsyncUpdater,
+                            private juce::Timer
 {
 public:
     explicit MainComponent (OrvalisProcessor& processorToEdit);
@@ -51,6 +52,14 @@ public:
 
     juce::Image backgroundImage;
     OrvalisProcessor& audioProcessor;
+
+private:
+    // The processor's count of restored states when the controls last read the settings:
+    // taken before any child reads them, so that a restore landing while they are built is
+    // shown too.
+    juce::uint32 restoresShown;
+
+public:
     Nimbrel view;
     PresetBox presetBox;
     juce::DrawableButton savePresetButton { "Save Preset", juce::DrawableButton::ImageFitted };
@@ -72,6 +81,11 @@ private:
     void valueChanged (juce::Value& value) override;
     void actionListenerCallback (const juce::String& message) override;
     void handleAsyncUpdate() override;
+    void timerCallback() override;
+
+    /** Shows a state that the host restored: the controls as after a picked preset, but
+        without loading it and without storing anything back. */
+    void showRestoredState();
 
     void onHeightSliderValueChange();
     void onEnergySliderValueChange();

@@ -18,13 +18,18 @@ PresetBox::PresetBox (Processor&, PresetManager& presetManagerToUse)
         onComboBoxChange();
     };
     comboBox.setLookAndFeel (&comboBoxLookAndFeel);
-    comboBox.setText (presetManager->getPresetName(), juce::dontSendNotification);
+    showCurrentPreset();
 }
 
 PresetBox::~PresetBox()
 {
     removeAllActionListeners();
     comboBox.setLookAndFeel (nullptr);
+}
+
+void PresetBox::showCurrentPreset()
+{
+    comboBox.setText (presetManager->getPresetName(), juce::dontSendNotification);
 }
 
 void PresetBox::refreshPresetList()

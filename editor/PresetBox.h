@@ -21,6 +21,10 @@ public:
     PresetBox (Processor& processor, PresetManager& presetManager);
     ~PresetBox() override;
 
+    /** Shows the current preset's name: the first entry with that text selected, or the text
+        alone when no entry has it. Loads nothing and sends no message. */
+    void showCurrentPreset();
+
     /** Rebuilds every entry. Afterwards nothing is selected, the text is empty and no
         message has been sent. */
     void refreshPresetList();

@@ -150,9 +150,13 @@ void OrvalisProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // Read and checked before the lock, so a preset load waits only for the settings to be
     // stored; under it, a load on the message thread cannot interleave with this one.
-    const juce::ScopedLock scope (presetManager.lock);
-    presetManager.applyState (tree);
-    presetManager.setPresetName (UntrustedInput::textOf (tree["name"]));
+    {
+        const juce::ScopedLock scope (presetManager.lock);
+        presetManager.applyState (tree);
+        presetManager.setPresetName (UntrustedInput::textOf (tree["name"]));
+    }
+
+    ++statesRestored;
 }
 
 bool OrvalisProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -5,6 +5,7 @@
 #include "processor/PresetManager.h"
 #include "processor/Processor.h"
 
+#include <atomic>
 #include <fstream>
 
 /** The plug-in's audio processor: passes the audio through untouched, queues every stereo
@@ -50,10 +51,11 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
 
     /** Applies a settings tree in binary form and takes its name as the current preset name,
-        bounded as PresetManager::setPresetName bounds it. Data that is not a whole tree, that
-        is larger than any real state or that could not be read safely changes nothing; a tree
-        of another type changes only the name. Any thread but the audio thread; waits for a
-        preset load in progress. */
+        bounded as PresetManager::setPresetName bounds it, then counts the restore in
+        statesRestored. Data that is not a whole tree, that is larger than any real state or
+        that could not be read safely changes nothing and is not counted; a tree of another
+        type changes only the name. Any thread but the audio thread; waits for a preset load in
+        progress. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Only a main input of exactly two channels is accepted; outputs are not examined. */
@@ -67,6 +69,11 @@ public:
     juce::Value selectedColourIndex; // 0 to 6, shared with the colour buttons; message thread
     Processor processor;
     PresetManager presetManager { &processor }; // after processor, which it loads the start-up preset into
+
+    /** How many states setStateInformation has applied. An open editor compares it on the
+        message thread and shows the settings again when it has moved: a host may restore a
+        state on any thread, where no component may be touched. Stored after the settings. */
+    std::atomic<juce::uint32> statesRestored { 0 };
 
 private:
     void openLog();

@@ -86,7 +86,7 @@ struct Processor : public juce::Thread
     std::atomic<bool> pointsReady { false };  // N sets, R clears
     std::atomic<bool> stateChanged { false }; // M sets after applying a state, R clears
     std::atomic<int> energy { -121 };
-    std::atomic<float> convergence { 0.078f }; // M and R write, R reads
+    std::atomic<float> convergence { 0.078f }; // saved; each frame smooths by the view's own value
     std::atomic<float> history { 44.0f };
     std::atomic<float> interval { 0.1f };
     juce::Colour background;                // under colourLock

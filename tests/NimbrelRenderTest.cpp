@@ -341,15 +341,34 @@ TEST_F (RenderFixture, EveryDrawingOptionRendersWithoutGLErrors)
 
 TEST_F (RenderFixture, ConvergenceAndRainbowFollowTheControls)
 {
-    // Opened while playing: the slider takes 0.15 without notification, and the render
-    // thread stores it on every frame.
+    // The slider took 0.15 from the setting without notification. While the host plays the
+    // points move by the slider's fraction per frame, while it is stopped half-way; either
+    // way the setting, which the state saves, stays as it was.
     auto& v = open (20.0f, true, 0.15f);
-    ASSERT_TRUE (v.waitForFrames (10));
-    EXPECT_FLOAT_EQ (audioProcessor.processor.convergence.load(), 0.15f);
+    auto& p = audioProcessor.processor;
 
-    audioProcessor.processor.isPlaying = false;
-    ASSERT_TRUE (v.waitForFrames (5));
-    EXPECT_EQ (audioProcessor.processor.convergence.load(), 0.5f) << "stopped: half-way per frame";
+    struct Case
+    {
+        bool playing;
+        float rate;
+        std::vector<AnalysisPoint> frame; // each unlike the one before, so the points move
+    };
+
+    const Case cases[] = { { true, 0.15f, identicalChannels() }, { false, 0.5f, silence() } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.playing ? "playing" : "stopped");
+        p.isPlaying = c.playing;
+        v.recordNextStep();
+        ASSERT_TRUE (publishFrame (p, c.frame));
+        const auto step = v.waitForStep();
+        ASSERT_TRUE (step.has_value()) << "the points never moved";
+
+        EXPECT_NEAR (step->to - step->from, c.rate * (step->target - step->from),
+                     1.0e-3f * std::abs (step->target - step->from));
+        EXPECT_EQ (p.convergence.load(), 0.15f);
+    }
 
     // The refresh sets the toggle without notification; the renderer must still see it.
     show (identicalChannels());

@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include <cmath>
+
 using namespace juce::gl;
 
 namespace
@@ -59,7 +61,23 @@ void CapturingView::renderOpenGL()
     {
     }
 
+    // Decided before the frame, so that the frame recorded starts after the request.
+    const bool recordStep = stepRequested.load() && ! smoothedPoints.empty();
+    const float from = recordStep ? smoothedPoints.front().leftY.current : 0.0f;
+
     Nimbrel::renderOpenGL();
+
+    if (recordStep && ! smoothedPoints.empty())
+    {
+        const auto& height = smoothedPoints.front().leftY;
+
+        if (std::abs (height.target - from) > 1.0f)
+        {
+            recordedStep = { from, height.current, height.target };
+            stepRequested = false;
+            stepDone = true;
+        }
+    }
 
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
     {
@@ -117,6 +135,20 @@ juce::Image CapturingView::waitForCapture (int timeoutMs)
         return {};
 
     return captured;
+}
+
+void CapturingView::recordNextStep()
+{
+    stepDone = false;
+    stepRequested = true;
+}
+
+std::optional<CapturingView::Step> CapturingView::waitForStep (int timeoutMs)
+{
+    if (! runLoopUntil ([this] { return stepDone.load(); }, timeoutMs))
+        return {};
+
+    return recordedStep;
 }
 
 bool CapturingView::waitForFrames (int count, int timeoutMs)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** The real view with a window onto its render thread: it counts frames, checks every frame
@@ -35,6 +36,19 @@ public:
     /** Runs the message loop until `count` more frames have been rendered. */
     bool waitForFrames (int count, int timeoutMs = hangDeadlineMs);
 
+    /** How the first band's left height moved in one frame, in pixels: where it was, where
+        it went, and where it is heading. */
+    struct Step
+    {
+        float from = 0.0f, to = 0.0f, target = 0.0f;
+    };
+
+    /** Arms a record of the first frame, from now on, that moves the first band's left height
+        while it is more than a pixel from its target; waitForStep then collects it, or nothing
+        when no such frame came in time. */
+    void recordNextStep();
+    std::optional<Step> waitForStep (int timeoutMs = hangDeadlineMs);
+
     /** Runs fn on the render thread with the context current and waits for it. */
     bool runOnRenderThread (std::function<void()> fn, int timeoutMs = hangDeadlineMs);
 
@@ -53,6 +67,10 @@ private:
     std::atomic<bool> captureFirstOfContext { false };
     std::atomic<bool> captureDone { false };
     juce::Image captured; // written by the render thread before captureDone is set
+
+    std::atomic<bool> stepRequested { false };
+    std::atomic<bool> stepDone { false };
+    Step recordedStep; // written by the render thread before stepDone is set
 };
 
 /** A desktop window of the given size whose only content is the view, for one processor. */

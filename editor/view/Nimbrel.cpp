@@ -318,11 +318,16 @@ void Nimbrel::actionListenerCallback (const juce::String& message)
 
     // A slider whose clamped value changed stores it back through its deferred handler, so
     // a setting outside its control's range returns clamped.
-    bucketSlider.setValue (processor->bucket.load(), juce::sendNotificationAsync);
-    energySlider.setValue (processor->energy.load(), juce::sendNotificationAsync);
-    historySlider.setValue (processor->history.load(), juce::sendNotificationAsync);
-    setConvergenceSliderValue (processor->convergence.load(), juce::sendNotificationAsync);
-    intervalSlider.setValue (processor->interval.load(), juce::sendNotificationAsync);
+    refreshControls (juce::sendNotificationAsync);
+}
+
+void Nimbrel::refreshControls (juce::NotificationType sliderNotification)
+{
+    bucketSlider.setValue (processor->bucket.load(), sliderNotification);
+    energySlider.setValue (processor->energy.load(), sliderNotification);
+    historySlider.setValue (processor->history.load(), sliderNotification);
+    setConvergenceSliderValue (processor->convergence.load(), sliderNotification);
+    intervalSlider.setValue (processor->interval.load(), sliderNotification);
 
     std::array<juce::Colour, 6> colours;
     juce::Colour background;

@@ -72,6 +72,13 @@ public:
         analysis object. M. */
     void actionListenerCallback (const juce::String& message) override;
 
+    /** Sets every control from the analysis object, gives the colour buttons their colours,
+        has the colour picker follow the selected button and hides it. Slider values are
+        clamped to their ranges; with sendNotificationAsync a slider whose value changed
+        stores it back later (a picked preset), with dontSendNotification nothing is stored
+        back (a restored state, which the controls only show). M. */
+    void refreshControls (juce::NotificationType sliderNotification);
+
     /** R: gives both history rings fresh, zero-filled storage of vertexCapacity vertices. */
     void reallocateBuffers();
 

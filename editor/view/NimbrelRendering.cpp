@@ -68,7 +68,9 @@ void Nimbrel::renderOpenGL()
     if (processor->stateChanged.exchange (false))
         reallocateBuffers();
 
-    processor->convergence.store (processor->isPlaying.load() ? convergenceFromSlider.load() : 0.5f);
+    // The frame's own smoothing: the saved setting is the user's or the restored state's, and
+    // stays as it is.
+    const float convergence = processor->isPlaying.load() ? convergenceFromSlider.load() : 0.5f;
 
     const auto direction = ViewMath::viewDirection (processor->cameraPosition.load(), invertCamera.load());
     viewDirection.z.store (direction.z);
@@ -114,7 +116,7 @@ void Nimbrel::renderOpenGL()
     settings.width = viewWidth.load();
     settings.height = viewHeight.load();
     settings.energy = processor->energy.load();
-    settings.convergence = processor->convergence.load();
+    settings.convergence = convergence;
     settings.rainbow = rainbowFromToggle.load();
     ViewMath::prepareSlice (framePoints, smoothedPoints, settings, slice);
 
