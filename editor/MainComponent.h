@@ -20,6 +20,9 @@ class OrvalisProcessor;
     Every child is laid out in a fixed space of 849 x 542 design units and scaled by the
     component's height over the processor's editorHeight. Message thread only.
 
+    A state that the host restores while the component exists, on whatever thread, is shown
+    by its controls within one timer tick; the restored settings are left as they are.
+
     The children are public so that the editor's tests can drive them as a user would.
 */
 class MainComponent final : public juce::Component,
