@@ -138,7 +138,6 @@ MainComponent::MainComponent (OrvalisProcessor& processorToEdit)
 
 MainComponent::~MainComponent()
 {
-    stopTimer();
     selectedColourIndex.removeListener (this);
 }
 

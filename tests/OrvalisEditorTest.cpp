@@ -240,12 +240,9 @@ juce::MemoryBlock stateOf (const Look& look)
 
     juce::ValueTree tree (PresetManager::treeType);
     manager.writeState (tree, look.name);
-    juce::MemoryBlock state;
-    {
-        juce::MemoryOutputStream stream (state, false);
-        tree.writeToStream (stream);
-    }
-    return state;
+    juce::MemoryOutputStream stream;
+    tree.writeToStream (stream);
+    return stream.getMemoryBlock();
 }
 
 /** Restores a state from a thread of its own, as a host may. */
